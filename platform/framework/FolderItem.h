@@ -1,0 +1,107 @@
+#pragma once
+// A reference to a file or folder, addressed by colon paths, that may or may
+// not exist. Every operation leaves LastErrorCode(): 0 for success, else one
+// of the framework's codes (see ErrorCode).
+#include <QString>
+#include <memory>
+
+namespace fw {
+
+class FolderItem;
+class TextInputStream;
+class TextOutputStream;
+class Picture;
+using FolderItemRef = std::shared_ptr<FolderItem>;
+
+// The framework's error codes, mapped from errno in one place.
+namespace ErrorCode {
+constexpr int None = 0;
+constexpr int DestinationDoesNotExist = 100;
+constexpr int FileNotFound = 101;
+constexpr int AccessDenied = 102;
+constexpr int NotEnoughMemory = 103;
+constexpr int FileInUse = 104;
+constexpr int InvalidName = 105;
+// Codes of other failures: -1000 - errno, so they stay distinct and negative.
+int FromErrno(int err);
+} // namespace ErrorCode
+
+class FolderItem : public std::enable_shared_from_this<FolderItem> {
+public:
+    // From an absolute POSIX path (as given by a dialog or the system).
+    static FolderItemRef FromPosix(const QString& posixPath);
+
+    // Colon path; a folder's path (an existing directory) ends in ':'.
+    QString AbsolutePath() const;
+    // The POSIX path as the shell takes it as one word: every character the
+    // shell treats specially is escaped; no trailing slash.
+    QString ShellPath() const;
+    // The POSIX path, unescaped.
+    QString NativePath() const;
+
+    QString Name() const;
+    // Renames the item in place (same folder). Refuses a name holding '/', an
+    // empty name, and an existing target (FileInUse... see code).
+    void SetName(const QString& newName);
+    // The name the file manager shows: the name itself here.
+    QString DisplayName() const;
+
+    bool Exists() const;
+    bool Directory() const;
+    // Byte count of a file (0 for a folder or a missing item).
+    qint64 Length() const;
+
+    FolderItemRef Child(const QString& name) const;
+    // nullptr for the root.
+    FolderItemRef Parent() const;
+
+    void CreateAsFolder();
+    // Deletes a file, a symlink or an empty folder.
+    void Delete();
+    // Copies this file or folder into the folder dest under its own name.
+    // Folders are copied recursively; symlinks stay symlinks (never followed),
+    // permission bits are kept. Fails when dest is not an existing folder or
+    // an item of that name already exists there. The outcome is this item's
+    // LastErrorCode(). A failed copy leaves no partial item behind.
+    void CopyFileTo(const FolderItemRef& dest);
+
+    // Opens the item with its default application (through the interaction
+    // seam). activate: bring it to the front.
+    void Launch(bool activate = true);
+
+    // nullptr when the file cannot be opened; LastErrorCode() says why.
+    std::unique_ptr<TextInputStream> OpenAsTextFile();
+    // A stream on a new (or replaced) file; nullptr when it cannot be made.
+    // The content goes to a temporary file in the same folder and replaces the
+    // target only when the stream is closed, so an interrupted write leaves
+    // the previous file whole. A failure at close sets this item's
+    // LastErrorCode().
+    std::unique_ptr<TextOutputStream> CreateTextFile();
+    // The picture in the file, or a null picture.
+    Picture OpenAsPicture();
+
+    int LastErrorCode() const { return lastError_; }
+    void SetLastErrorCode(int code) { lastError_ = code; }
+
+private:
+    explicit FolderItem(QString posixPath);
+    QString path_;
+    int lastError_ = 0;
+};
+
+// The item at an absolute colon path (it need not exist); nullptr when the
+// path cannot name an item. A bare name without ':' names an item in the
+// folder that holds the application.
+FolderItemRef GetFolderItem(const QString& path);
+
+// The boot volume's root folder (n = 0); nullptr for any other n.
+FolderItemRef Volume(int n);
+
+namespace SpecialFolder {
+// The user's preferences folder (XDG config, ~/.config).
+FolderItemRef Preferences();
+// The user's documents folder (XDG documents, ~/Documents).
+FolderItemRef Documents();
+} // namespace SpecialFolder
+
+} // namespace fw
