@@ -1,0 +1,97 @@
+#include "platform/framework/Application.h"
+
+#include "platform/framework/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace fw {
+
+namespace {
+Application* g_application = nullptr;
+}
+
+Application* TheApplication() { return g_application; }
+
+Application::Application(VersionNumbers version) : version_(version) { g_application = this; }
+
+Application::~Application()
+{
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+QString Application::LongVersion() const
+{
+    return QString::number(version_.major) + u'.' + QString::number(version_.minor) + u'.' +
+           QString::number(version_.bug);
+}
+
+FolderItemRef Application::ExecutableFile() const
+{
+    return FolderItem::FromPosix(QCoreApplication::applicationFilePath());
+}
+
+FolderItemRef Application::ResourcesFolder() const
+{
+    // <bundle>/Contents/MacOS/<exe> -> <bundle>/Contents/Resources
+    QDir dir(QCoreApplication::applicationDirPath());
+    if (dir.dirName() != QLatin1String("MacOS") || !dir.cdUp() || dir.dirName() != QLatin1String("Contents"))
+        return nullptr;
+    return FolderItem::FromPosix(dir.absoluteFilePath(QStringLiteral("Resources")));
+}
+
+void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    menuHandlers_[itemName] = std::move(handler);
+}
+
+bool Application::HasMenuHandler(const QString& itemName) const { return menuHandlers_.count(itemName) != 0; }
+
+bool Application::HandleMenu(const QString& itemName)
+{
+    auto it = menuHandlers_.find(itemName);
+    if (it == menuHandlers_.end())
+        return false;
+    return DispatchBool(it->second);
+}
+
+int Application::Run()
+{
+    QTimer::singleShot(0, [this] { RaiseOpen(); });
+    if (quitRequested_)
+        return exitCode_;
+    const int status = QCoreApplication::exec();
+    return quitRequested_ ? exitCode_ : status;
+}
+
+void Application::RaiseOpen()
+{
+    Dispatch([this] { Event_Open(); });
+}
+
+bool Application::Quit(int code)
+{
+    if (quitting_)
+        return true;
+    quitting_ = true;
+    const bool keepRunning = DispatchBool([this] { return Event_CancelClose(); });
+    quitting_ = false;
+    if (keepRunning)
+        return false;
+    quitRequested_ = true;
+    exitCode_ = code;
+    QCoreApplication::exit(code);
+    return true;
+}
+
+void Application::QuitAbnormally(int code)
+{
+    quitRequested_ = true;
+    exitCode_ = code;
+    QCoreApplication::exit(code);
+}
+
+} // namespace fw

@@ -1,0 +1,84 @@
+#pragma once
+#include "platform/framework/FolderItem.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace fw {
+
+class MenuBar;
+
+struct VersionNumbers {
+    int major = 0;
+    int minor = 0;
+    int bug = 0;
+    int nonRelease = 0;
+};
+
+// The application object. The program derives its own from it; exactly one
+// exists, registered when it is made.
+class Application {
+public:
+    explicit Application(VersionNumbers version = {});
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Raised once, on the event loop, before any user event.
+    virtual void Event_Open() {}
+    // Raised when the program is asked to quit: true keeps it running.
+    virtual bool Event_CancelClose() { return false; }
+
+    int MajorVersion() const { return version_.major; }
+    int MinorVersion() const { return version_.minor; }
+    int BugVersion() const { return version_.bug; }
+    int NonReleaseVersion() const { return version_.nonRelease; }
+    // "major.minor.bug"
+    QString LongVersion() const;
+
+    // The running executable.
+    FolderItemRef ExecutableFile() const;
+    // The application bundle's Resources folder, or nullptr when the
+    // executable does not sit in a bundle.
+    FolderItemRef ResourcesFolder() const;
+
+    MenuBar* GetMenuBar() const { return menuBar_; }
+    void SetMenuBar(MenuBar* bar) { menuBar_ = bar; }
+
+    // Binds a menu item (by name) to a handler; the handler's result tells the
+    // framework whether the choice was handled.
+    void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
+    // Runs the handler bound to the item; false when there is none.
+    bool HandleMenu(const QString& itemName);
+    bool HasMenuHandler(const QString& itemName) const;
+
+    // Raises Open on the event loop and runs the loop until the program
+    // quits; the result is the exit status.
+    int Run();
+    // Raises Open now (tests drive the program without a loop).
+    void RaiseOpen();
+
+    // Asks to quit: CancelClose decides; when it lets the program go, the
+    // event loop ends with code. Returns true when the quit goes ahead.
+    bool Quit(int code = 0);
+    // Ends at once after an unhandled error.
+    void QuitAbnormally(int code);
+
+    bool QuitRequested() const { return quitRequested_; }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    VersionNumbers version_;
+    MenuBar* menuBar_ = nullptr;
+    std::map<QString, std::function<bool()>> menuHandlers_;
+    bool quitRequested_ = false;
+    bool quitting_ = false;
+    int exitCode_ = 0;
+};
+
+// The registered application object, or nullptr before it is made.
+Application* TheApplication();
+
+} // namespace fw

@@ -1,0 +1,135 @@
+#include "platform/framework/Control.h"
+
+#include "platform/framework/Window.h"
+
+#include <QFont>
+#include <QtMath>
+
+namespace fw {
+
+int DesignFontPixels(int size)
+{
+    constexpr int kSystemPixels = 13;
+    return size <= 0 ? kSystemPixels : qRound(size * 1.2);
+}
+
+Control::Control(Window& window, QString name, QWidget* widget)
+    : window_(window), name_(std::move(name)), widget_(widget)
+{
+    if (widget_) {
+        widget_->setParent(window.Content());
+        widget_->setObjectName(name_);
+        QFont f = widget_->font();
+        f.setPixelSize(DesignFontPixels(0));
+        widget_->setFont(f);
+        widget_->show();
+    }
+}
+
+Control::~Control()
+{
+    // The window's content widget deletes the Qt widgets it holds.
+}
+
+void Control::SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+void Control::SetTop(int top) { SetBounds(left_, top, width_, height_); }
+void Control::SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+void Control::SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+
+void Control::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyGeometry();
+}
+
+void Control::ApplyGeometry()
+{
+    // Qt cannot show a negative size; the control keeps the value it was given.
+    if (widget_)
+        widget_->setGeometry(left_, top_, qMax(0, width_), qMax(0, height_));
+}
+
+void Control::SetVisible(bool visible)
+{
+    visible_ = visible;
+    if (widget_)
+        widget_->setVisible(visible);
+}
+
+void Control::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (widget_)
+        widget_->setEnabled(enabled);
+}
+
+void Control::SetFocus()
+{
+    if (widget_)
+        widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void Control::Refresh()
+{
+    if (widget_)
+        widget_->update();
+}
+
+void Control::SetTextFont(const QString& family)
+{
+    if (!widget_ || family.isEmpty() || family == QLatin1String("System"))
+        return;
+    QFont f = widget_->font();
+    f.setFamily(family);
+    widget_->setFont(f);
+}
+
+void Control::SetTextSize(int size)
+{
+    if (!widget_)
+        return;
+    QFont f = widget_->font();
+    f.setPixelSize(DesignFontPixels(size));
+    widget_->setFont(f);
+}
+
+void Control::SetBold(bool on)
+{
+    if (!widget_)
+        return;
+    QFont f = widget_->font();
+    f.setBold(on);
+    widget_->setFont(f);
+}
+
+void Control::SetItalic(bool on)
+{
+    if (!widget_)
+        return;
+    QFont f = widget_->font();
+    f.setItalic(on);
+    widget_->setFont(f);
+}
+
+void Control::SetUnderline(bool on)
+{
+    if (!widget_)
+        return;
+    QFont f = widget_->font();
+    f.setUnderline(on);
+    widget_->setFont(f);
+}
+
+void Control::Reparent(QWidget* newParent)
+{
+    if (!widget_)
+        return;
+    widget_->setParent(newParent);
+    ApplyGeometry();
+    widget_->setVisible(visible_);
+}
+
+} // namespace fw

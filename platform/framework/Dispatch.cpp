@@ -1,0 +1,51 @@
+#include "platform/framework/Dispatch.h"
+
+#include "platform/framework/Application.h"
+#include "platform/framework/Interaction.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+namespace fw {
+
+namespace {
+void Unhandled(const QString& what)
+{
+    try {
+        Ui().MessageBox(QStringLiteral("An unexpected error stopped Feedwright:\n") + what, 16,
+                        QStringLiteral("Feedwright"));
+    } catch (...) {
+        // Nothing more to say: the seam itself failed.
+    }
+    if (Application* app = TheApplication())
+        app->QuitAbnormally(1);
+    else
+        QCoreApplication::exit(1);
+}
+} // namespace
+
+bool DispatchBool(const std::function<bool()>& handler)
+{
+    if (!handler)
+        return false;
+    try {
+        return handler();
+    } catch (const std::exception& e) {
+        Unhandled(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Unhandled(QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+void Dispatch(const std::function<void()>& handler)
+{
+    if (!handler)
+        return;
+    DispatchBool([&] {
+        handler();
+        return true;
+    });
+}
+
+} // namespace fw

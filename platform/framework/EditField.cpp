@@ -1,0 +1,238 @@
+#include "platform/framework/EditField.h"
+
+#include "platform/framework/Dispatch.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace fw {
+
+namespace {
+class LineWidget : public QLineEdit {
+public:
+    explicit LineWidget(EditField* owner) : owner_(owner) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        Dispatch(owner_->GotFocus);
+    }
+
+private:
+    EditField* owner_;
+};
+
+class AreaWidget : public QPlainTextEdit {
+public:
+    explicit AreaWidget(EditField* owner) : owner_(owner)
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setTabChangesFocus(true);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QPlainTextEdit::focusInEvent(e);
+        Dispatch(owner_->GotFocus);
+    }
+
+private:
+    EditField* owner_;
+};
+
+QWidget* MakeWidget(EditField* owner, bool multiline)
+{
+    if (multiline)
+        return new AreaWidget(owner);
+    return new LineWidget(owner);
+}
+
+// The line-end convention of a text: the first line end found.
+QString LineEndOf(const QString& text, const QString& fallback)
+{
+    const qsizetype i = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (i < 0)
+        return fallback;
+    if (text.at(i) == u'\n')
+        return QStringLiteral("\n");
+    if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+        return QStringLiteral("\r\n");
+    return QStringLiteral("\r");
+}
+
+QString ToDisplay(const QString& text, bool multiline)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (!multiline)
+        shown.replace(u'\n', u' ');
+    return shown;
+}
+} // namespace
+
+EditField::EditField(Window& window, const QString& name, int left, int top, int width, int height,
+                     bool multiline, const QString& text)
+    : Control(window, name, MakeWidget(this, multiline)), multiline_(multiline)
+{
+    SetBounds(left, top, width, height);
+    lineEnd_ = LineEndOf(text, lineEnd_);
+    text_ = text;
+    ShowText();
+    if (multiline_) {
+        auto* area = static_cast<QPlainTextEdit*>(Widget());
+        QObject::connect(area, &QPlainTextEdit::textChanged, [this, area] { UserEdited(area->toPlainText()); });
+    } else {
+        auto* line = static_cast<QLineEdit*>(Widget());
+        QObject::connect(line, &QLineEdit::textEdited, [this](const QString& t) { UserEdited(t); });
+    }
+}
+
+void EditField::ShowText()
+{
+    const QSignalBlocker block(Widget());
+    const QString shown = ToDisplay(text_, multiline_);
+    if (multiline_) {
+        auto* area = static_cast<QPlainTextEdit*>(Widget());
+        if (area->toPlainText() != shown)
+            area->setPlainText(shown);
+    } else {
+        auto* line = static_cast<QLineEdit*>(Widget());
+        if (line->text() != shown)
+            line->setText(shown);
+    }
+}
+
+void EditField::SetText(const QString& text)
+{
+    if (text == text_)
+        return;
+    lineEnd_ = LineEndOf(text, lineEnd_);
+    text_ = text;
+    ShowText();
+    selStart_ = static_cast<int>(text_.size());
+    selLength_ = 0;
+    RaiseTextChange();
+}
+
+void EditField::Type(const QString& text, int selStart)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    ShowText();
+    SetSelStart(selStart < 0 ? static_cast<int>(text_.size()) : selStart);
+    RaiseTextChange();
+}
+
+void EditField::UserEdited(const QString& widgetText)
+{
+    QString edited = widgetText;
+    if (multiline_ && lineEnd_ != QLatin1String("\n"))
+        edited.replace(u'\n', lineEnd_);
+    if (edited == text_)
+        return;
+    text_ = edited;
+    RaiseTextChange();
+}
+
+void EditField::RaiseTextChange()
+{
+    if (nesting_ >= kMaxNesting)
+        return;
+    ++nesting_;
+    Dispatch(TextChange);
+    --nesting_;
+}
+
+int EditField::SelStart() const
+{
+    if (multiline_)
+        return static_cast<QPlainTextEdit*>(Widget())->textCursor().selectionStart();
+    auto* line = static_cast<QLineEdit*>(Widget());
+    return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+}
+
+void EditField::SetSelStart(int pos)
+{
+    pos = qBound(0, pos, static_cast<int>(text_.size()));
+    selStart_ = pos;
+    if (multiline_) {
+        auto* area = static_cast<QPlainTextEdit*>(Widget());
+        QTextCursor c = area->textCursor();
+        c.setPosition(qMin(pos, static_cast<int>(area->document()->characterCount()) - 1));
+        area->setTextCursor(c);
+    } else {
+        static_cast<QLineEdit*>(Widget())->setCursorPosition(pos);
+    }
+}
+
+int EditField::SelLength() const
+{
+    if (multiline_) {
+        QTextCursor c = static_cast<QPlainTextEdit*>(Widget())->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    }
+    return static_cast<int>(static_cast<QLineEdit*>(Widget())->selectedText().size());
+}
+
+void EditField::SetSelLength(int length)
+{
+    const int start = SelStart();
+    length = qBound(0, length, static_cast<int>(text_.size()) - start);
+    selLength_ = length;
+    if (multiline_) {
+        auto* area = static_cast<QPlainTextEdit*>(Widget());
+        QTextCursor c = area->textCursor();
+        c.setPosition(start);
+        c.setPosition(start + length, QTextCursor::KeepAnchor);
+        area->setTextCursor(c);
+    } else {
+        static_cast<QLineEdit*>(Widget())->setSelection(start, length);
+    }
+}
+
+void EditField::SelectAll()
+{
+    SetSelStart(0);
+    SetSelLength(static_cast<int>(text_.size()));
+}
+
+void EditField::SetTextAlign(int alignment)
+{
+    const Qt::Alignment a = alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    if (multiline_)
+        static_cast<QPlainTextEdit*>(Widget())->document()->setDefaultTextOption(QTextOption(a));
+    else
+        static_cast<QLineEdit*>(Widget())->setAlignment(a | Qt::AlignVCenter);
+}
+
+void EditField::SetReadOnly(bool on)
+{
+    if (multiline_)
+        static_cast<QPlainTextEdit*>(Widget())->setReadOnly(on);
+    else
+        static_cast<QLineEdit*>(Widget())->setReadOnly(on);
+}
+
+void EditField::SetBackColor(const QColor& color)
+{
+    QPalette pal = Widget()->palette();
+    pal.setColor(QPalette::Base, color);
+    Widget()->setPalette(pal);
+}
+
+void EditField::SetTextColor(const QColor& color)
+{
+    QPalette pal = Widget()->palette();
+    pal.setColor(QPalette::Text, color);
+    Widget()->setPalette(pal);
+}
+
+} // namespace fw

@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/framework/Control.h"
+
+#include <functional>
+
+namespace fw {
+
+// A text field, one line or multi-line. The field keeps its own text as
+// given (the truth) and the widget shows it. It remembers the line ends of
+// the text code gave it (CR, LF or CRLF) and hands the user's edits back in
+// that convention, so an unedited document is saved byte for byte as built,
+// and a hidden one-line field keeps multi-line text verbatim.
+class EditField : public Control {
+public:
+    EditField(Window& window, const QString& name, int left, int top, int width, int height, bool multiline,
+              const QString& text = QString());
+
+    QString Text() const { return text_; }
+    // Raises TextChange when the text really changes (nested when a handler
+    // sets the text again).
+    void SetText(const QString& text);
+    // What the user does: replaces the text as if typed, caret at selStart.
+    void Type(const QString& text, int selStart = -1);
+
+    int SelStart() const;
+    void SetSelStart(int pos);
+    int SelLength() const;
+    void SetSelLength(int length);
+    void SelectAll();
+
+    bool Multiline() const { return multiline_; }
+    void SetTextAlign(int alignment); // 0 left, 1 centred, 2 right
+    void SetReadOnly(bool on);
+    void SetBackColor(const QColor& color);
+    void SetTextColor(const QColor& color);
+
+    std::function<void()> TextChange;
+    std::function<void()> GotFocus;
+
+    // Deepest nesting of TextChange; deeper changes are kept but raise
+    // nothing, so handlers that set the text always come to rest.
+    static constexpr int kMaxNesting = 16;
+
+private:
+    void ShowText();
+    void UserEdited(const QString& widgetText);
+    void RaiseTextChange();
+    QString lineEnd_ = QStringLiteral("\n");
+    QString text_;
+    bool multiline_;
+    int nesting_ = 0;
+    int selStart_ = 0;
+    int selLength_ = 0;
+};
+
+} // namespace fw
