@@ -29,18 +29,46 @@ QString Application::LongVersion() const
            QString::number(version_.bug);
 }
 
+namespace {
+QString g_bundleForTesting;
+}
+
+void Application::SetBundleForTesting(const QString& bundlePosixPath) { g_bundleForTesting = bundlePosixPath; }
+
+QString Application::BundlePath()
+{
+    if (!g_bundleForTesting.isEmpty())
+        return g_bundleForTesting;
+    // <bundle>/Contents/MacOS/<exe>
+    QDir dir(QCoreApplication::applicationDirPath());
+    if (dir.dirName() != QLatin1String("MacOS") || !dir.cdUp() || dir.dirName() != QLatin1String("Contents") ||
+        !dir.cdUp())
+        return QString();
+    return dir.absolutePath();
+}
+
 FolderItemRef Application::ExecutableFile() const
 {
+    const QString bundle = BundlePath();
+    if (!g_bundleForTesting.isEmpty())
+        return FolderItem::FromPosix(bundle + QStringLiteral("/Contents/MacOS/Feedwright"));
     return FolderItem::FromPosix(QCoreApplication::applicationFilePath());
 }
 
 FolderItemRef Application::ResourcesFolder() const
 {
-    // <bundle>/Contents/MacOS/<exe> -> <bundle>/Contents/Resources
-    QDir dir(QCoreApplication::applicationDirPath());
-    if (dir.dirName() != QLatin1String("MacOS") || !dir.cdUp() || dir.dirName() != QLatin1String("Contents"))
+    const QString bundle = BundlePath();
+    if (bundle.isEmpty())
         return nullptr;
-    return FolderItem::FromPosix(dir.absoluteFilePath(QStringLiteral("Resources")));
+    return FolderItem::FromPosix(bundle + QStringLiteral("/Contents/Resources"));
+}
+
+FolderItemRef Application::ApplicationFolder() const
+{
+    const QString bundle = BundlePath();
+    if (bundle.isEmpty())
+        return FolderItem::FromPosix(QCoreApplication::applicationDirPath());
+    return FolderItem::FromPosix(QFileInfo(bundle).absolutePath());
 }
 
 void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler)

@@ -44,6 +44,15 @@ public:
     // executable does not sit in a bundle.
     FolderItemRef ResourcesFolder() const;
 
+    // The folder that holds the application (beside the bundle), where the
+    // help documents are looked for.
+    FolderItemRef ApplicationFolder() const;
+    // Tests run the program's code outside its bundle: they name the bundle
+    // it stands for (its executable, Resources and neighbours follow).
+    static void SetBundleForTesting(const QString& bundlePosixPath);
+    // The bundle's POSIX path, or "" when the executable is not in one.
+    static QString BundlePath();
+
     MenuBar* GetMenuBar() const { return menuBar_; }
     void SetMenuBar(MenuBar* bar) { menuBar_ = bar; }
 

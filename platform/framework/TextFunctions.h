@@ -33,6 +33,7 @@ QString NthField(const QString& s, const QString& sep, int n);
 // Decimal text of a number: integers plainly, doubles in the shortest form
 // that reads back the same.
 QString Str(qint64 n);
+inline QString Str(int n) { return Str(static_cast<qint64>(n)); }
 QString Str(double d);
 
 // The number at the start of s (after leading blanks), 0 when there is none.

@@ -31,6 +31,16 @@ Window& Keep(std::type_index type, std::unique_ptr<Window> window)
     return *Entries().back().window;
 }
 
+namespace {
+std::vector<std::function<void()>>& Teardowns()
+{
+    static std::vector<std::function<void()>> teardowns;
+    return teardowns;
+}
+} // namespace
+
+void AtDestroyAll(std::function<void()> teardown) { Teardowns().push_back(std::move(teardown)); }
+
 void DestroyAll()
 {
     // Newest first, so a window made by another's constructor goes first.
@@ -39,6 +49,12 @@ void DestroyAll()
         auto w = std::move(entries.back().window);
         entries.pop_back();
         w.reset();
+    }
+    auto& teardowns = Teardowns();
+    while (!teardowns.empty()) {
+        auto t = std::move(teardowns.back());
+        teardowns.pop_back();
+        t();
     }
 }
 

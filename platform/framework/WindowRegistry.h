@@ -4,6 +4,7 @@
 // so they go before the Qt application does.
 #include "platform/framework/Window.h"
 
+#include <functional>
 #include <memory>
 #include <typeindex>
 
@@ -12,8 +13,10 @@ namespace fw {
 namespace WindowRegistry {
 Window* Find(std::type_index type);
 Window& Keep(std::type_index type, std::unique_ptr<Window> window);
-// Destroys every window (at quit, and between tests).
+// Destroys every window (at quit, and between tests), then runs the
+// teardowns registered for other program-wide objects (newest first).
 void DestroyAll();
+void AtDestroyAll(std::function<void()> teardown);
 } // namespace WindowRegistry
 
 // The one instance of T: made on first use (its design applied and its

@@ -1,0 +1,29 @@
+// Feedwright's entry: the Qt application, the interaction seam, the start-up
+// order, the event loop, and an orderly end.
+#include "core/App.h"
+#include "platform/framework/QtInteraction.h"
+#include "platform/framework/WindowRegistry.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    fw::InstallInteraction(std::make_unique<fw::QtInteraction>());
+    int status = 0;
+    try {
+        _Startup({FEEDWRIGHT_MAJOR_VERSION, FEEDWRIGHT_MINOR_VERSION, FEEDWRIGHT_BUG_VERSION,
+                  FEEDWRIGHT_NONRELEASE_VERSION});
+        status = App().Run();
+    } catch (const std::exception& e) {
+        qCritical("Feedwright stopped: %s", e.what());
+        status = 1;
+    }
+    fw::WindowRegistry::DestroyAll();
+    fw::InstallInteraction(nullptr);
+    return status;
+}

@@ -1,0 +1,347 @@
+#include "core/App.h"
+
+#include "core/MainMenuBar.h"
+#include "core/Pictures.h"
+#include "core/Verbaline.h"
+#include "extras/AboutDlg.h"
+#include "extras/OpenRecentModule.h"
+#include "extras/SparkleModule.h"
+#include "extras/SplashScreen.h"
+#include "patcher/MW.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MsgBox.h"
+#include "platform/framework/NetworkInterface.h"
+#include "platform/framework/Screen.h"
+#include "platform/framework/TextFunctions.h"
+#include "platform/framework/WindowRegistry.h"
+#include "settings/PrefsDlg.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+std::unique_ptr<class App>& Instance()
+{
+    static std::unique_ptr<class App> app;
+    return app;
+}
+} // namespace
+
+class App& App()
+{
+    return *Instance();
+}
+
+App::App(fw::VersionNumbers version) : fw::Application(version) { PrefVersion = 1; }
+
+QString App::ProgramTitle() const
+{
+    return QStringLiteral("Feedwright  ") + QStringLiteral("Version ") + fw::Str(MajorVersion()) + u'.' +
+           fw::Str(MinorVersion()) + fw::Str(BugVersion()) + QStringLiteral(" (Build ") +
+           fw::Str(NonReleaseVersion()) + u')';
+}
+
+int _Startup(fw::VersionNumbers version)
+{
+    // _InitFileTypes: the program declares no document types.
+    // _NewAppInstance
+    Instance() = std::make_unique<class App>(version);
+    fw::WindowRegistry::AtDestroyAll([] { Instance().reset(); });
+    App().SetMenuBar(&MainMenuBar());
+    App()._ApplicationAddMenuHandlers();
+    // _MakeDefaultView: the main window, hidden by its design.
+    MW();
+    return 0;
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    AddMenuHandler(QStringLiteral("AidePreferences"), [this] { return _AidePreferences_Action(); });
+    AddMenuHandler(QStringLiteral("AideApropos"), [this] { return _AideApropos_Action(); });
+    AddMenuHandler(QStringLiteral("FilePrtOptions"), [this] { return _FilePrtOptions_Action(); });
+    AddMenuHandler(QStringLiteral("AideHelp"), [this] { return _AideHelp_Action(); });
+    AddMenuHandler(QStringLiteral("MenuShowHideTools"), [this] { return _MenuShowHideTools_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu0"), [this] { return _SubMenu0_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu1"), [this] { return _SubMenu1_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu2"), [this] { return _SubMenu2_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu3"), [this] { return _SubMenu3_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu4"), [this] { return _SubMenu4_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu5"), [this] { return _SubMenu5_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu6"), [this] { return _SubMenu6_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu7"), [this] { return _SubMenu7_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu8"), [this] { return _SubMenu8_Action(); });
+    AddMenuHandler(QStringLiteral("SubMenu9"), [this] { return _SubMenu9_Action(); });
+    AddMenuHandler(QStringLiteral("MenuItemSuppress"), [this] { return _MenuItemSuppress_Action(); });
+    AddMenuHandler(QStringLiteral("MenuCheckUpdate"), [this] { return _MenuCheckUpdate_Action(); });
+}
+
+void App::Event_Open()
+{
+    // 1. The title, from the build's version numbers.
+    const QString title = ProgramTitle();
+    // 2.
+    PrefVersion = 2;
+    // 3. The Tools menu stays hidden.
+    MenuTools()->SetVisible(false);
+    // 4. The splash's backdrop.
+    SetBgkPicture(ADog(), SplashScreen());
+    // 5.
+    OpenRecentModule::InitRecents();
+    // 6-7. The calibration controls stay hidden; close the gap they leave.
+    Verbaline::PaperScaling = false;
+    PrefsDlg().GBScaling->SetVisible(Verbaline::PaperScaling);
+    PrefsDlg().NEditA->SetVisible(Verbaline::PaperScaling);
+    PrefsDlg().RBInch->SetVisible(Verbaline::PaperScaling);
+    PrefsDlg().RBmm->SetVisible(Verbaline::PaperScaling);
+    PrefsDlg().Line1->SetVisible(Verbaline::PaperScaling);
+    if (!Verbaline::PaperScaling) {
+        PrefsDlg().PBOk->SetTop(155);
+        PrefsDlg().PBCancel->SetTop(PrefsDlg().PBOk->Top());
+        PrefsDlg().SetHeight(PrefsDlg().PBOk->Top() + PrefsDlg().PBOk->Height() + 20);
+    }
+    // 8. Centre the main window on the main screen.
+    const fw::ScreenInfo screen = fw::Screen(0);
+    MW().SetLeft(fw::ToInt32(screen.AvailableLeft + (screen.AvailableWidth - MW().Width()) / 2.0));
+    MW().SetTop(fw::ToInt32((screen.AvailableTop + 20) + (screen.AvailableHeight - MW().Height()) / 2.0));
+    // 9-11. The preferences folder and file.
+    PreferencesFileName = QStringLiteral("MacPrefsFeedwright.txt");
+    fw::FolderItemRef preferences = fw::SpecialFolder::Preferences();
+    PrefsFolder = preferences ? preferences->Child(QStringLiteral("Tinkerloft")) : nullptr;
+    if (PrefsFolder && !PrefsFolder->Exists())
+        PrefsFolder->CreateAsFolder();
+    PrefFile = PrefsFolder ? PrefsFolder->AbsolutePath() + PreferencesFileName : QString();
+    // 12. Defaults.
+    DefaultLength = 135.0;
+    Longueur = DefaultLength;
+    Verbaline::Langage = 0;
+    Unit = 0;
+    Orientation = 1;
+    // 13.
+    Verbaline::SetLangage();
+    // 14-16.
+    Verbaline::StrBBB = Verbaline::StrAAA;
+    PreferencesFileInUse = false;
+    Verbaline::SparlkleFolderItemElsewhere = true;
+    // 17.
+    ReadPreferences();
+    // 18.
+    Scale = Longueur / 500.0;
+    // 19. The stored language.
+    Verbaline::SetLangage();
+    // 20. Fill and show the splash.
+    SplashScreen().STSplash->SetTextColor(QColor(0xFF, 0xFF, 0xFF));
+    SplashScreen().STSplash->SetText(Verbaline::StrWelcome + fw::EndOfLine() + title + QStringLiteral(" !"));
+    SplashScreen().STInfos->SetText(Verbaline::StrToStart);
+    SplashScreen().STInfos->SetTextColor(QColor(0xFF, 0xFF, 0xFF));
+    SplashScreen().SetVisible(true);
+    SplashScreen().TimerSplash->SetEnabled(true);
+    // 21-22. Page metrics and the virtual paper.
+    DefaultPrinter();
+    VirtualPaperHeightInit_InPixels = fw::ToInt32(PrintableHeightInPixels / 72.0 * 25.4 / Scale);
+    VirtualPaperWidthInit_InPixels = fw::ToInt32(PrintableWidthInPixels / 72.0 * 25.4 / Scale);
+    // 23. Network interface 0.
+    if (const auto nic = fw::GetNetworkInterface(0)) {
+        IPAdress = nic->IPAddress;
+        MACAdress = nic->MACAddress;
+        SubnetMask = nic->SubnetMask;
+    }
+    // 24-25.
+    MW().SetTitle(title);
+    MenuShowHideTools()->SetVisible(false);
+    // 26. The program's own update check.
+    SparkleModule::InitSparkle();
+    // 27-28.
+    MW().DoResize();
+    MW().STURLPath->SetText(fw::Replace(Verbaline::StrPlistPath, QStringLiteral("aaa/"), Verbaline::StrBBB) +
+                            QStringLiteral("Program_X.X.X.zip"));
+}
+
+bool App::Event_CancelClose() { return DoClose(); }
+
+bool App::DoClose()
+{
+    WritePreferences();
+    UpdateMenus();
+    return false;
+}
+
+void App::UpdateMenus() {}
+
+void App::ReadThisFile(const fw::FolderItemRef&) {}
+
+bool App::_AidePreferences_Action()
+{
+    DoPrefs();
+    return false;
+}
+
+bool App::_AideApropos_Action()
+{
+    AboutDlg().ShowModal();
+    return false;
+}
+
+bool App::_FilePrtOptions_Action()
+{
+    PrinterSetUp();
+    return false;
+}
+
+bool App::_AideHelp_Action()
+{
+    fw::FolderItemRef f = fw::GetFolderItem(Verbaline::HelpFileName);
+    if (f && f->Exists()) {
+        f->Launch(true);
+    } else {
+        fw::MsgBox(Verbaline::UnableToOpenFile + Verbaline::HelpFileName + QStringLiteral(".") + fw::EndOfLine() +
+                   Verbaline::LookFileOnTheWeb);
+        fw::ShowURL(Verbaline::URLHelpFileName);
+    }
+    return false;
+}
+
+bool App::_MenuShowHideTools_Action() { return false; }
+
+bool App::_SubMenu0_Action() { OpenRecentModule::DoMenuRecents(0); return true; }
+bool App::_SubMenu1_Action() { OpenRecentModule::DoMenuRecents(1); return true; }
+bool App::_SubMenu2_Action() { OpenRecentModule::DoMenuRecents(2); return true; }
+bool App::_SubMenu3_Action() { OpenRecentModule::DoMenuRecents(3); return true; }
+bool App::_SubMenu4_Action() { OpenRecentModule::DoMenuRecents(4); return true; }
+bool App::_SubMenu5_Action() { OpenRecentModule::DoMenuRecents(5); return true; }
+bool App::_SubMenu6_Action() { OpenRecentModule::DoMenuRecents(6); return true; }
+bool App::_SubMenu7_Action() { OpenRecentModule::DoMenuRecents(7); return true; }
+bool App::_SubMenu8_Action() { OpenRecentModule::DoMenuRecents(8); return true; }
+bool App::_SubMenu9_Action() { OpenRecentModule::DoMenuRecents(9); return true; }
+
+bool App::_MenuItemSuppress_Action()
+{
+    OpenRecentModule::InitRecents();
+    WritePreferences();
+    UpdateMenus();
+    return true;
+}
+
+bool App::_MenuCheckUpdate_Action() { return true; }
+
+// Pictures and page metrics.
+
+void App::SetBgkPicture(const fw::Picture& picture, fw::Window& window)
+{
+    if (picture.IsNull() || window.Width() <= 0 || window.Height() <= 0)
+        return;
+    const int pw = picture.Width();
+    const int ph = picture.Height();
+    const double rp = double(pw) / ph;
+    const double rw = double(window.Width()) / window.Height();
+    int sx, sy, sw, sh;
+    if (rw < rp) {
+        sh = ph;
+        sw = fw::ToInt32(ph * rw);
+        sx = fw::ToInt32((pw - sw) / 2.0);
+        sy = 0;
+    } else {
+        sw = pw;
+        sh = fw::ToInt32(pw / rw);
+        sx = 0;
+        sy = fw::ToInt32((ph - sh) / 2.0);
+    }
+    fw::Picture backdrop(window.Width(), window.Height(), fw::Screen(0).Depth);
+    backdrop.Graphic().DrawPicture(picture, 0, 0, window.Width(), window.Height(), sx, sy, sw, sh);
+    window.SetBackdrop(backdrop);
+}
+
+void App::PrinterSetUp()
+{
+    PrinterExist = false;
+    auto fallback = [this] {
+        HorizontalResolution = 72;
+        VerticalResolution = 72;
+        Orientation = 2;
+        PrintableWidthInPixels = 783;
+        PrintableHeightInPixels = 559;
+    };
+    try {
+        if (!PtrSp)
+            PtrSp = std::make_unique<fw::PrinterSetup>();
+        if (PtrSp->PageSetupDialog()) {
+            PageTop = PtrSp->PageTop();
+            PageLeft = PtrSp->PageLeft();
+            PageHeight = PtrSp->PageHeight();
+            PageWidth = PtrSp->PageWidth();
+            HorizontalResolution = PtrSp->HorizontalResolution();
+            VerticalResolution = PtrSp->VerticalResolution();
+            PrintableHeightInPixels = PtrSp->Height();
+            PrintableWidthInPixels = PtrSp->Width();
+            PrinterExist = true;
+            Orientation = PtrSp->Landscape() ? 2 : 1;
+        } else {
+            fallback();
+        }
+    } catch (const std::exception&) {
+        fallback();
+    }
+    HPixelsPerMM = HorizontalResolution / 25.4;
+    VPixelsPerMM = VerticalResolution / 25.4;
+}
+
+void App::DefaultPrinter()
+{
+    PrinterExist = false;
+    try {
+        if (!PtrSp)
+            PtrSp = std::make_unique<fw::PrinterSetup>();
+        PtrSp->SetLandscape(Orientation == 2);
+        PageTop = PtrSp->PageTop();
+        PageLeft = PtrSp->PageLeft();
+        HorizontalResolution = PtrSp->HorizontalResolution();
+        VerticalResolution = PtrSp->VerticalResolution();
+        if (Orientation == 1) {
+            PageHeight = PtrSp->PageHeight();
+            PageWidth = PtrSp->PageWidth();
+            PrintableHeightInPixels = PtrSp->Height();
+            PrintableWidthInPixels = PtrSp->Width();
+        } else {
+            PageHeight = PtrSp->PageWidth();
+            PageWidth = PtrSp->PageHeight();
+            PrintableHeightInPixels = PtrSp->Width();
+            PrintableWidthInPixels = PtrSp->Height();
+        }
+        PrinterExist = true;
+    } catch (const std::exception&) {
+        HorizontalResolution = 72;
+        VerticalResolution = 72;
+        if (Orientation == 2) {
+            PrintableWidthInPixels = 783;
+            PrintableHeightInPixels = 559;
+        } else {
+            PrintableWidthInPixels = 559;
+            PrintableHeightInPixels = 783;
+        }
+    }
+    HPixelsPerMM = HorizontalResolution / 25.4;
+    VPixelsPerMM = VerticalResolution / 25.4;
+}
+
+QString App::GetDateTimeStr(const QString& kind)
+{
+    const QString k = kind.toUpper();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    if (k == QLatin1String("LONG"))
+        return locale.toString(now.date(), QLocale::LongFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+    if (k == QLatin1String("SHORT"))
+        return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+    return QString();
+}
+
+// The preferences file.
+
+void App::ReadPreferences() {}
+
+bool App::WritePreferences() { return true; }
+
+bool App::CheckFileError(const fw::FolderItemRef&) { return true; }
+
+// The preferences dialog.
+
+void App::DoPrefs() {}

@@ -1,0 +1,151 @@
+#include "core/Verbaline.h"
+
+#include "core/MainMenuBar.h"
+#include "extras/SparkleModule.h"
+#include "extras/Tools.h"
+#include "patcher/DlgRootUrlChange.h"
+#include "patcher/MW.h"
+#include "platform/framework/TextFunctions.h"
+#include "settings/PrefsDlg.h"
+
+namespace Verbaline {
+
+namespace {
+const QString kWebHelpFolder = QStringLiteral("http://www.example.com/Tinkerloft/Contents/Feedwright/");
+} // namespace
+
+void SetLangage()
+{
+    const int lang = Langage;
+    if (lang >= 0 && lang <= 2) {
+        // Menus.
+        FichierMenu()->SetText(Tr{u"&File", u"&Fichier", u"& Datei"}(lang));
+        FilePrtOptions()->SetText(Tr{u"Printer options...", u"Mise en page...", u"Seite einrichten ..."}(lang));
+        EditMenu()->SetText(Tr{u"Edit", u"Édition", u"Bearbeiten"}(lang));
+        AideMenu()->SetText(Tr{u"Help", u"Aide", u"Hilfe"}(lang));
+        AboutDlgTitle = Tr{u"About ", u"À propos de ", u"Über"}(lang);
+        MenuTools()->SetText(Tr{u"Tools", u"Outils", u"Extras"}(lang));
+        MenuShowHideTools()->SetText(Tr{u"Show tools", u"Montrer les outils", u"Zeige die Werkzeuge"}(lang));
+        AideApropos()->SetText(AboutDlgTitle + QStringLiteral("Feedwright") + QStringLiteral("..."));
+        AidePreferences()->SetText(Tr{u"Preferences...", u"Préférences...", u"Einstellungen ..."}(lang));
+        AideHelp()->SetText(Tr{u"Feedwright help...", u"Aide de Feedwright...", u"HilfeFeedwright..."}(lang));
+        MenuOpenRecent()->SetText(Tr{u"Open recents(s)...", u"Ouvrir récents(s)...", u"Öffnen jüngsten (n )..."}(lang));
+
+        // Preferences-dialog texts.
+        PrefsDlgTitle = Tr{u"Preferences", u"Préférences", u"Einstellungen"}(lang);
+        GBScalingCaption = Tr{u"Screen calibration", u"Étalonnage de l'écran", u"Kalibrierung des Bildschirms"}(lang);
+        STAskLenghtText = Tr{u"Set the red stroke length", u"Donnez la longueur du trait rouge",
+                             u"Geben Sie die Länge der roten Linie"}(lang);
+        MMUnits = Tr{u"mm", u"mm", u"mm"}(lang);
+        InchesUnits = Tr{u"inches", u"pouces", u"inch"}(lang);
+        InMMUnits = Tr{u"(in mm)", u"(en mm)", u"(in mm)"}(lang);
+        InInchesUnits = Tr{u"(in inches)", u"(en pouces)", u"(inch)"}(lang);
+        EnglishLangage = Tr{u"English", u"Anglais", u"Englisch"}(lang);
+        FrenchLangage = Tr{u"French", u"Français", u"Französisch"}(lang);
+        GermanLangage = Tr{u"German", u"Allemand", u"Deutsch"}(lang);
+        STLangageText = Tr{u"Langage choice", u"Choix du langage", u"Auswahl der Sprache"}(lang);
+
+        // About-box texts, orientation texts, the open button.
+        STCopyrightText = QStringLiteral("Copyright © 2009 Claude Moreau");
+        STVersionText = Tr{u"Version ", u"Version ", u"Version"}(lang);
+        STLocalIPText = Tr{u"Local IP adress", u"Adresse IP locale", u"lokale IP-Adresse"}(lang);
+        STUpdateText = Tr{u"For updates, visit the site:", u"Pour les mises à jour visiter le site:",
+                          u"Für die Aktualisierung der Website:"}(lang);
+        STOrientationText = Tr{u"Paper orientation", u"Orientation du papier", u"Ausrichtung des Papiers"}(lang);
+        CBOrientationPortrait = Tr{u"Portrait", u"Portrait", u"Portrait"}(lang);
+        CBOrientationLandscape = Tr{u"Landscape", u"Paysage", u"Landschaft"}(lang);
+        MW().PBOpenApp->SetCaption(Tr{u"Open an application", u"Ouvrir une application", u"Öffnen einer Anwendung"}(lang));
+
+        // Help and web addresses, built from their first piece on every run.
+        HelpFileName = QStringLiteral("MacHelp");
+        HelpFileName = HelpFileName + QStringLiteral("Feedwright") + Tr{u"English.pdf", u"French.pdf", u"German.pdf"}(lang);
+        TinkerSiteURL = QStringLiteral("http://www.example.com/Tinkerloft/index.html");
+        URLHelpFileName = kWebHelpFolder + HelpFileName;
+        UnableToOpenFile = Tr{u"Unable to find file ", u"Impossible de trouver le fichier ", u"Datei nicht gefunden"}(lang);
+        LookFileOnTheWeb = Tr{u"Try to locate the file on the web.", u"Essai pour localiser le fichier sur le web.",
+                              u"Versuch, um die Datei auf dem Web."}(lang);
+
+        // The About text: five lines joined by the line end.
+        const QString eol = fw::EndOfLine();
+        AboutStr = Tr{u"     Feedwright is an utility for patching an application using Sparkle.framework v.1.1 (from Monkeybread Software).",
+                      u"     Feedwright est un utilitaire pour patcher une application employant Sparkle.framework v1.1 (de Monkeybread Software).",
+                      u"   Feedwrightist ein Programm für eine Anwendung patcher verwendet Sparkle.framework v1.1 (von Monkeybread Software)."}(lang) +
+                   eol + Tr{u"     Type F1 for access", u"     Tapez F1 fpour accéder", u"Geben Sie F1 fpour Zugriff"}(lang) + eol +
+                   Tr{u"to the help file.", u"au fichier d'aide.", u"in der Hilfe."}(lang) + eol;
+        AboutStr = AboutStr + Tr{u"     Modificaion date: February 26 2009", u"     Date de modification: 26 février 2009",
+                                 u"Datum der Änderung: 26. Februar 2009"}(lang) + eol;
+        AboutStr = AboutStr + Tr{u"     Creation date     : January 20 2009", u"     Date de création       : 20 janvier 2009",
+                                 u"Erstellt: 20. Januar 2009"}(lang);
+
+        // File errors, buttons, the texts nothing shows, the splash.
+        StrDestDoesNotExistError = Tr{u"Destination does not exist", u"La destination n'existe pas",
+                                      u"Das Ziel ist nicht vorhanden"}(lang);
+        StrFileNotFound = Tr{u"File not found", u"Fichier introuvable", u"Datei nicht gefunden"}(lang);
+        StrAccessDenied = Tr{u"Access denied. Adjust your access right in folder ",
+                             u"Accès non autorisé. Ajuster vos droits d'accés dans le répertoire ",
+                             u"Zugriff verweigert. Anpassen der Zugriffsberechtigungen in das Verzeichnis"}(lang);
+        StrNotEnoughMemory = Tr{u"Out of memory", u"Mémoire insuffisante", u"Nicht genügend Speicher"}(lang);
+        StrFileInUse = Tr{u"File in use", u"Fichier en cours d'utilisation", u"Datei wird verwendet"}(lang);
+        StrInvalidName = Tr{u"Invalid name", u"Nom invalide", u"Ungültiger Name"}(lang);
+        Warning = Tr{u"Warning", u"Attention", u"Warnung"}(lang);
+        ReadFileError = Tr{u"Read error.", u"Erreur de lecture.", u"Fehler beim Lesen."}(lang);
+        WriteFileError = Tr{u"Write error.", u"Erreur d'écriture.", u"Fehler beim Schreiben."}(lang);
+        UnKnownError = Tr{u"Unknown error I/O ", u"Erreur inconnue E/S ", u"Unknown error I / O"}(lang);
+        StrOk = Tr{u"Ok", u"Ok", u"Ok"}(lang);
+        StrCancel = Tr{u"Cancel", u"Annuler", u"Abbrechen"}(lang);
+        StrYes = Tr{u"Yes", u"Oui", u"Ja"}(lang);
+        StrNo = Tr{u"No", u"Non", u"Nein"}(lang);
+        StrAbort = Tr{u"Abort", u"Abandonner", u"Abbrechen"}(lang);
+        StrRetry = Tr{u"Retry", u"Réessayer", u"Wiederholen"}(lang);
+        StrIgnore = Tr{u"Ignore", u"Ignorer", u"Ignorieren"}(lang);
+        StrEditNumMax = Tr{u"This value should be less than ", u"Cette valeur doit être inférieure à ",
+                           u"Dieser Wert sollte kleiner sein als "}(lang);
+        StrEditNumMin = Tr{u"This value should be greater than ", u"Cette valeur doit être supérieure à ",
+                           u"Dieser Wert sollte größer sein als "}(lang);
+        LastWarningBeforeLiving = Tr{u"Quit anyway?", u"Quitter quand même ?", u"Trotzdem beenden?"}(lang);
+        StrWelcome = Tr{u"Wellcome in", u"Bienvenue dans", u"Willkommen"}(lang);
+        StrToStart = Tr{u"Click in the window to start...", u"Cliquez dans la fenêtre pour démarrer...",
+                        u"Klicken Sie im Fenster zu starten ..."}(lang);
+
+        // Tools title, patcher messages, main window, root-URL dialog.
+        Tools().SetTitle(Tr{u"Tools", u"Outils", u"Extras"}(lang));
+        StrSparkleInstallOk = Tr{u"The installation  of Sparkle.FrameWork in the application is successfull.",
+                                 u"Installation  de Sparkle.FrameWork dans l'application est réussie.",
+                                 u"Installation von Sparkle.FrameWork in der Anwendung erfolgreich ist."}(lang);
+        StrSparkleAlereadyThere = Tr{u"Sparkle.FrameWork was already installed.", u"Sparkle.FrameWork était déjà installé.",
+                                     u"Sparkle.FrameWork war bereits installiert."}(lang);
+        MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
+        MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
+        MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));
+        MW().PBChangeMainUrl->SetCaption(Tr{u"Change root URL", u"Changer l'URL racine", u"Verändern der URL Stamm"}(lang));
+        DlgRootUrlChange().SetTitle(Tr{u"Change root URL", u"Changement d'URL racine", u"Änderung der Stamm-URL"}(lang));
+        DlgRootUrlChange().STRootName->SetText(Tr{u"Root  URL", u"URL racine", u"URL Stamm"}(lang));
+        PrefsDlg().STRootName->SetText(Tr{u"Root  URL", u"URL racine", u"URL Stamm"}(lang));
+        StrAbetterHTML = Tr{u"You can make a better html file with an html editor.",
+                            u"Vous pouvez améliorer le fichier html avec un éditeur html.",
+                            u"Sie verbessern die HTML-Datei mit einem HTML-Editor."}(lang);
+        StrNextApp = Tr{u"You may now go to another application...", u"Vous-pouvez traiter une autre application...",
+                        u"Sie verarbeiten können eine andere Anwendung..."}(lang);
+    }
+
+    // For every language value: result codes, buttons, the key line and the
+    // URL template.
+    OKPressed = 1;
+    CancelPressed = 2;
+    AbortPressed = 3;
+    RetryPressed = 4;
+    IgnorePressed = 5;
+    YesPressed = 6;
+    NoPressed = 7;
+    PrefsDlg().PBOk->SetCaption(StrOk);
+    PrefsDlg().PBCancel->SetCaption(StrCancel);
+    DlgRootUrlChange().PBOk->SetCaption(StrOk);
+    DlgRootUrlChange().PBCancel->SetCaption(StrCancel);
+    StrPlistKey = QStringLiteral("   <key>SUFeedURL</key>");
+    StrPlistPath = QStringLiteral("http://aaa/");
+    SparkleModule::SetLangageSparkle();
+}
+
+void ShowTools(bool show) { (void)show; }
+
+} // namespace Verbaline

@@ -1,0 +1,50 @@
+#pragma once
+// The preferences dialog.
+#include "platform/framework/CheckBox.h"
+#include "platform/framework/EditField.h"
+#include "platform/framework/GroupBox.h"
+#include "platform/framework/ImageWell.h"
+#include "platform/framework/Line.h"
+#include "platform/framework/PopupMenu.h"
+#include "platform/framework/PushButton.h"
+#include "platform/framework/RadioButton.h"
+#include "platform/framework/StaticText.h"
+#include "platform/framework/Window.h"
+#include "platform/framework/WindowRegistry.h"
+#include "settings/ContainerNumEdit.h"
+
+class PrefsDlg : public fw::Window {
+public:
+    bool Ok = false;
+    double Longueur = 0.0;
+    bool MayChange = false;
+    qint32 Unit = 0;
+    qint32 Orientation = 0;
+
+    fw::GroupBox* GBScaling = nullptr;
+    fw::RadioButton* RBInch = nullptr;
+    fw::RadioButton* RBmm = nullptr;
+    fw::Line* Line1 = nullptr;
+    fw::PushButton* PBOk = nullptr;
+    fw::PushButton* PBCancel = nullptr;
+    fw::PopupMenu* PPLangage = nullptr;
+    fw::StaticText* STLangage = nullptr;
+    fw::StaticText* STOrientation = nullptr;
+    fw::CheckBox* CBPortrait = nullptr;
+    fw::CheckBox* CBLandscape = nullptr;
+    fw::ImageWell* ImageWell1 = nullptr;
+    ContainerNumEdit* NEditA = nullptr;
+    fw::CheckBox* CBUpdAtStart = nullptr;
+    fw::EditField* EFRoot = nullptr;
+    fw::StaticText* STRootName = nullptr;
+
+private:
+    PrefsDlg();
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    template <class T>
+    friend T& fw::Singleton();
+};
+
+class PrefsDlg& PrefsDlg();
