@@ -1,0 +1,7 @@
+#include "platform/kit/CFObjectMBS.h"
+
+namespace kit {
+
+CFObjectMBS::~CFObjectMBS() = default;
+
+} // namespace kit
