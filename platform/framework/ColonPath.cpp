@@ -31,10 +31,10 @@ std::optional<QString> ToPosix(const QString& colonPath)
     if (!colonPath.startsWith(volume, Qt::CaseInsensitive))
         return std::nullopt;
     QString rest = colonPath.mid(volume.size());
-    if (rest.endsWith(u':'))
-        rest.chop(1);
     if (rest.isEmpty())
         return QStringLiteral("/");
+    if (rest.endsWith(u':'))
+        rest.chop(1);
     QString posix;
     for (QString name : rest.split(u':')) {
         // "." and ".." would name another item on this side; NUL no item.
