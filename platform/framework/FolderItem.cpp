@@ -418,13 +418,14 @@ void FolderItem::CopyFileTo(const FolderItemRef& dest)
         lastError_ = ErrorCode::FileNotFound;
         return;
     }
-    if (path_ == u"/" || IsInside(dest->path_, path_)) {
+    struct stat st {};
+    const bool isFolder = ::lstat(Native(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (path_ == u"/" || (isFolder && IsInside(dest->path_, path_))) {
         lastError_ = ErrorCode::FromErrno(EINVAL);
         return;
     }
     const QString target = JoinPath(dest->path_, path_.mid(path_.lastIndexOf(u'/') + 1));
     const std::string to = Native(target).toStdString();
-    struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) {
         lastError_ = ErrorCode::FileInUse;
         return;
