@@ -28,7 +28,8 @@ int FromErrno(int err);
 
 class FolderItem : public std::enable_shared_from_this<FolderItem> {
 public:
-    // From an absolute POSIX path (as given by a dialog or the system).
+    // From an absolute POSIX path (as given by a dialog or the system);
+    // nullptr for a relative or empty one.
     static FolderItemRef FromPosix(const QString& posixPath);
 
     // Colon path; a folder's path (an existing directory) ends in ':'.
@@ -39,9 +40,13 @@ public:
     // The POSIX path, unescaped.
     QString NativePath() const;
 
+    // Names are as in colon paths: a ':' of the POSIX name shows as '/', so
+    // that a colon path built from a folder's path and a name is exact.
+    // The root's name is the volume name.
     QString Name() const;
-    // Renames the item in place (same folder). Refuses a name holding '/', an
-    // empty name, and an existing target (FileInUse... see code).
+    // Renames the item in place (same folder). Refuses an empty name, a name
+    // holding ':', "." and ".." (InvalidName) and an existing target
+    // (FileInUse).
     void SetName(const QString& newName);
     // The name the file manager shows: the name itself here.
     QString DisplayName() const;
@@ -51,6 +56,7 @@ public:
     // Byte count of a file (0 for a folder or a missing item).
     qint64 Length() const;
 
+    // nullptr for a name that cannot be a child's (empty, ':', "." or "..").
     FolderItemRef Child(const QString& name) const;
     // nullptr for the root.
     FolderItemRef Parent() const;

@@ -15,6 +15,8 @@ public:
 
     // Where "/usr/bin/ditto" resolves (for tests and the bundle).
     static QString DittoPath();
+    // Makes DittoPath() give path ("" goes back to the normal lookup).
+    static void SetDittoPathForTesting(const QString& path);
 
 private:
     int exitCode_ = 0;

@@ -17,13 +17,15 @@ public:
     void Write(const QString& text);
     // text + EndOfLine()
     void WriteLine(const QString& text);
-    // Commits; on failure sets the owner's LastErrorCode and returns false.
+    // Commits; sets the owner's LastErrorCode (0 on success) and returns
+    // whether the file was written. Writing after Close does nothing.
     bool Close();
 
 private:
     std::unique_ptr<QSaveFile> file_;
     std::weak_ptr<FolderItem> owner_;
     bool failed_ = false;
+    int error_ = 0; // errno of the first failure
 };
 
 } // namespace fw

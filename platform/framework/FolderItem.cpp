@@ -1,0 +1,563 @@
+#include "platform/framework/FolderItem.h"
+
+#include "platform/framework/ColonPath.h"
+#include "platform/framework/Interaction.h"
+#include "platform/framework/Picture.h"
+#include "platform/framework/TextFunctions.h"
+#include "platform/framework/TextInputStream.h"
+#include "platform/framework/TextOutputStream.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fw {
+
+namespace ErrorCode {
+int FromErrno(int err)
+{
+    switch (err) {
+    case 0:
+        return None;
+    case ENOENT:
+        return FileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return AccessDenied;
+    case ENOMEM:
+    case EFBIG:
+        return NotEnoughMemory;
+    case EBUSY:
+    case ETXTBSY:
+    case EEXIST:
+    case ENOTEMPTY:
+        return FileInUse;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+        return InvalidName;
+    default:
+        return -1000 - err;
+    }
+}
+} // namespace ErrorCode
+
+namespace {
+
+// Text files are read whole; anything larger is not a text the program edits.
+constexpr qint64 MaxTextFileSize = qint64(256) * 1024 * 1024;
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Colon-path names and POSIX names differ only in ':' versus '/'.
+QString NameFromPosix(QString name)
+{
+    return name.replace(u':', u'/');
+}
+
+bool IsValidName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u':') && name != u"." && name != u".." &&
+           !name.contains(QChar(0));
+}
+
+QString PosixName(QString name)
+{
+    return name.replace(u'/', u':');
+}
+
+QString JoinPath(const QString& folder, const QString& posixName)
+{
+    if (folder.endsWith(u'/'))
+        return folder + posixName;
+    return folder + u'/' + posixName;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    int Get() const { return fd_; }
+    // Closes now, so that a failing close is seen.
+    int Close()
+    {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+int CopyRegularFile(const std::string& from, const std::string& to, const struct stat& st, bool& created)
+{
+    FdCloser in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.Get() < 0)
+        return errno;
+    FdCloser out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.Get() < 0)
+        return errno;
+    created = true;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        if (const int err = WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(n)))
+            return err;
+    }
+    if (::fchmod(out.Get(), st.st_mode & 0777) != 0)
+        return errno;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.Get(), times);
+    return out.Close();
+}
+
+// Removes what a failed copy made: never follows a symlink, and opens up
+// folders whose copied modes would keep us from emptying them.
+void RemoveTree(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.c_str());
+        return;
+    }
+    ::chmod(path.c_str(), 0700);
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& name : names)
+        RemoveTree(path + '/' + name);
+    ::rmdir(path.c_str());
+}
+
+// Copies one item; to must not exist. Returns an errno value; created tells
+// whether the item at to is ours to remove.
+int CopyTree(const std::string& from, const std::string& to, bool& created)
+{
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode)) {
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
+        if (n < 0)
+            return errno;
+        if (static_cast<std::size_t>(n) >= target.size())
+            return ENAMETOOLONG; // the link changed under us
+        target.resize(static_cast<std::size_t>(n));
+        if (::symlink(target.c_str(), to.c_str()) != 0)
+            return errno;
+        created = true;
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        return 0;
+    }
+    if (S_ISREG(st.st_mode))
+        return CopyRegularFile(from, to, st, created);
+    if (!S_ISDIR(st.st_mode))
+        return ENOTSUP; // devices, pipes and sockets have no place in a bundle
+
+    std::vector<std::string> names;
+    {
+        DIR* dir = ::opendir(from.c_str());
+        if (!dir)
+            return errno;
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        const int err = errno;
+        ::closedir(dir);
+        if (err)
+            return err;
+    }
+    if (::mkdir(to.c_str(), 0700) != 0)
+        return errno;
+    created = true;
+    for (const std::string& name : names) {
+        bool inner = false;
+        if (const int err = CopyTree(from + '/' + name, to + '/' + name, inner))
+            return err;
+    }
+    // Last, so that a read-only folder could still be filled.
+    if (::chmod(to.c_str(), st.st_mode & 0777) != 0)
+        return errno;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    return 0;
+}
+
+// True when folder is item itself or lies inside it (after symlinks).
+bool IsInside(const QString& folder, const QString& item)
+{
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    const QString i = QFileInfo(item).canonicalFilePath();
+    if (f.isEmpty() || i.isEmpty())
+        return false;
+    return f == i || f.startsWith(i.endsWith(u'/') ? i : i + u'/');
+}
+
+// The reason a new file at path cannot be written, probed as the effective
+// user; 0 when nothing is in the way.
+int WhyNotWritable(const QString& path)
+{
+    const QByteArray file = Native(path);
+    const QByteArray folder = Native(QFileInfo(path).absolutePath());
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    if (::stat(file.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+QString ApplicationFolder()
+{
+    const QString exeDir = QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QDir macOS(exeDir);
+    QDir up(exeDir);
+    if (macOS.dirName() == u"MacOS" && up.cdUp() && up.dirName() == u"Contents" && up.cdUp() &&
+        up.dirName().endsWith(u".app", Qt::CaseInsensitive) && up.cdUp())
+        return up.absolutePath();
+    return exeDir;
+}
+
+} // namespace
+
+FolderItem::FolderItem(QString posixPath) : path_(std::move(posixPath)) {}
+
+FolderItemRef FolderItem::FromPosix(const QString& posixPath)
+{
+    if (!posixPath.startsWith(u'/'))
+        return nullptr;
+    return FolderItemRef(new FolderItem(QDir::cleanPath(posixPath)));
+}
+
+QString FolderItem::AbsolutePath() const
+{
+    return ColonPath::FromPosix(path_, Directory());
+}
+
+QString FolderItem::ShellPath() const
+{
+    // Single quotes leave every character literal, a newline included; a
+    // quote itself closes, escapes and reopens.
+    QString quoted = path_;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString FolderItem::NativePath() const
+{
+    return path_;
+}
+
+QString FolderItem::Name() const
+{
+    if (path_ == u"/")
+        return ColonPath::VolumeName();
+    return NameFromPosix(path_.mid(path_.lastIndexOf(u'/') + 1));
+}
+
+void FolderItem::SetName(const QString& newName)
+{
+    if (!IsValidName(newName) || path_ == u"/") {
+        lastError_ = ErrorCode::InvalidName;
+        return;
+    }
+    const QString target = JoinPath(path_.left(path_.lastIndexOf(u'/') + 1), PosixName(newName));
+    const QByteArray from = Native(path_);
+    const QByteArray to = Native(target);
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL) {
+        // A file system without RENAME_NOREPLACE: check, then rename.
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0) {
+            lastError_ = ErrorCode::FileInUse;
+            return;
+        }
+        rc = ::rename(from.constData(), to.constData());
+    }
+    if (rc != 0) {
+        lastError_ = ErrorCode::FromErrno(errno);
+        return;
+    }
+    path_ = target;
+    lastError_ = ErrorCode::None;
+}
+
+QString FolderItem::DisplayName() const
+{
+    return Name();
+}
+
+bool FolderItem::Exists() const
+{
+    struct stat st {};
+    return ::lstat(Native(path_).constData(), &st) == 0;
+}
+
+bool FolderItem::Directory() const
+{
+    struct stat st {};
+    return ::stat(Native(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+qint64 FolderItem::Length() const
+{
+    struct stat st {};
+    if (::stat(Native(path_).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<qint64>(st.st_size);
+}
+
+FolderItemRef FolderItem::Child(const QString& name) const
+{
+    if (!IsValidName(name))
+        return nullptr;
+    return FolderItemRef(new FolderItem(JoinPath(path_, PosixName(name))));
+}
+
+FolderItemRef FolderItem::Parent() const
+{
+    if (path_ == u"/")
+        return nullptr;
+    const qsizetype slash = path_.lastIndexOf(u'/');
+    return FolderItemRef(new FolderItem(slash == 0 ? QStringLiteral("/") : path_.left(slash)));
+}
+
+void FolderItem::CreateAsFolder()
+{
+    lastError_ = ::mkdir(Native(path_).constData(), 0777) == 0 ? ErrorCode::None
+                                                                 : ErrorCode::FromErrno(errno);
+}
+
+void FolderItem::Delete()
+{
+    const QByteArray path = Native(path_);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        lastError_ = ErrorCode::FromErrno(errno);
+        return;
+    }
+    const int rc = S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
+    lastError_ = rc == 0 ? ErrorCode::None : ErrorCode::FromErrno(errno);
+}
+
+void FolderItem::CopyFileTo(const FolderItemRef& dest)
+{
+    if (!dest || !dest->Directory()) {
+        lastError_ = ErrorCode::DestinationDoesNotExist;
+        return;
+    }
+    if (!Exists()) {
+        lastError_ = ErrorCode::FileNotFound;
+        return;
+    }
+    struct stat st {};
+    const bool isFolder = ::lstat(Native(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (path_ == u"/" || (isFolder && IsInside(dest->path_, path_))) {
+        lastError_ = ErrorCode::FromErrno(EINVAL);
+        return;
+    }
+    const QString target = JoinPath(dest->path_, path_.mid(path_.lastIndexOf(u'/') + 1));
+    const std::string to = Native(target).toStdString();
+    if (::lstat(to.c_str(), &st) == 0) {
+        lastError_ = ErrorCode::FileInUse;
+        return;
+    }
+    bool created = false;
+    const int err = CopyTree(Native(path_).toStdString(), to, created);
+    // What another party made under that name meanwhile is left alone.
+    if (err != 0 && created)
+        RemoveTree(to);
+    lastError_ = ErrorCode::FromErrno(err);
+}
+
+void FolderItem::Launch(bool activate)
+{
+    Q_UNUSED(activate); // the desktop decides what comes to the front
+    Ui().Launch(path_);
+    lastError_ = ErrorCode::None;
+}
+
+std::unique_ptr<TextInputStream> FolderItem::OpenAsTextFile()
+{
+    // Non-blocking, so that a named pipe cannot hang the program.
+    FdCloser fd(::open(Native(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        lastError_ = ErrorCode::FromErrno(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        lastError_ = ErrorCode::FromErrno(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        lastError_ = ErrorCode::FromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        return nullptr;
+    }
+    if (st.st_size > MaxTextFileSize) {
+        lastError_ = ErrorCode::NotEnoughMemory;
+        return nullptr;
+    }
+    QByteArray content;
+    content.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            lastError_ = ErrorCode::FromErrno(errno);
+            return nullptr;
+        }
+        if (n == 0)
+            break;
+        if (content.size() + n > MaxTextFileSize) {
+            lastError_ = ErrorCode::NotEnoughMemory;
+            return nullptr;
+        }
+        content.append(buffer, n);
+    }
+    lastError_ = ErrorCode::None;
+    return std::make_unique<TextInputStream>(std::move(content));
+}
+
+std::unique_ptr<TextOutputStream> FolderItem::CreateTextFile()
+{
+    if (const int err = WhyNotWritable(path_)) {
+        lastError_ = ErrorCode::FromErrno(err);
+        return nullptr;
+    }
+    const QByteArray native = Native(path_);
+    struct stat old {};
+    const bool replacing = ::stat(native.constData(), &old) == 0;
+
+    auto file = std::make_unique<QSaveFile>(path_);
+    errno = 0;
+    if (!file->open(QIODevice::WriteOnly)) {
+        const int err = errno;
+        lastError_ = ErrorCode::FromErrno(err ? err : EIO);
+        return nullptr;
+    }
+    if (replacing) {
+        // The new file takes the place of the old one: keep its mode (an
+        // executable stays executable) and, where we may, its owner.
+        if (::fchown(file->handle(), old.st_uid, old.st_gid) != 0) {
+            // not ours to give away: the file stays ours
+        }
+        ::fchmod(file->handle(), old.st_mode & 0777);
+    }
+    lastError_ = ErrorCode::None;
+    return std::make_unique<TextOutputStream>(std::move(file), weak_from_this());
+}
+
+Picture FolderItem::OpenAsPicture()
+{
+    Picture picture = Picture::FromFile(path_);
+    if (!picture.IsNull())
+        lastError_ = ErrorCode::None;
+    else if (const QByteArray native = Native(path_); ::access(native.constData(), F_OK) != 0)
+        lastError_ = ErrorCode::FromErrno(errno);
+    else if (::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) != 0)
+        lastError_ = ErrorCode::FromErrno(errno);
+    else
+        lastError_ = ErrorCode::FromErrno(EINVAL);
+    return picture;
+}
+
+FolderItemRef GetFolderItem(const QString& path)
+{
+    if (!path.contains(u':')) {
+        if (!IsValidName(path))
+            return nullptr;
+        return FolderItem::FromPosix(JoinPath(ApplicationFolder(), PosixName(path)));
+    }
+    const std::optional<QString> posix = ColonPath::ToPosix(path);
+    return posix ? FolderItem::FromPosix(*posix) : nullptr;
+}
+
+FolderItemRef Volume(int n)
+{
+    return n == 0 ? FolderItem::FromPosix(QStringLiteral("/")) : nullptr;
+}
+
+namespace SpecialFolder {
+FolderItemRef Preferences()
+{
+    return FolderItem::FromPosix(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+FolderItemRef Documents()
+{
+    return FolderItem::FromPosix(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+} // namespace SpecialFolder
+
+} // namespace fw

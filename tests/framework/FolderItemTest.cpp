@@ -1,0 +1,490 @@
+#include "platform/framework/FolderItem.h"
+
+#include "platform/framework/Interaction.h"
+#include "platform/framework/TextInputStream.h"
+#include "platform/framework/TextOutputStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fw;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+void WriteFile(const QString& path, const QByteArray& content, mode_t mode = 0644)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+    file.close();
+    ASSERT_EQ(::chmod(Native(path).constData(), mode), 0);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Symlink(const QString& target, const QString& link)
+{
+    ASSERT_EQ(::symlink(Native(target).constData(), Native(link).constData()), 0) << link.toStdString();
+}
+
+QString LinkTarget(const QString& link)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(Native(link).constData(), buffer, sizeof buffer);
+    return n < 0 ? u"<not a link>"_s : QFile::decodeName(QByteArray(buffer, n));
+}
+
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool IsThere(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Permission checks mean nothing to root: run the body as nobody.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser()
+    {
+        if (::geteuid() == 0)
+            active_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (active_ && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            std::abort();
+    }
+    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+
+private:
+    bool active_ = false;
+};
+
+class FolderItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        // Open to all, so that the unprivileged user can reach it.
+        ASSERT_EQ(::chmod(Native(tmp_.path()).constData(), 0777), 0);
+    }
+    QString Path(const QString& relative) const { return tmp_.path() + u'/' + relative; }
+    FolderItemRef Item(const QString& relative) const { return FolderItem::FromPosix(Path(relative)); }
+
+    QTemporaryDir tmp_;
+};
+
+// A framework folder as bundles carry it: versioned, with links inside.
+void MakeFramework(const QString& root)
+{
+    QDir().mkpath(root + u"/Versions/A/Resources"_s);
+    WriteFile(root + u"/Versions/A/Sparkle"_s, "binary", 0755);
+    WriteFile(root + u"/Versions/A/Resources/Info.plist"_s, "<plist/>", 0644);
+    WriteFile(root + u"/Versions/A/Resources/we ird$`;'\n\"name"_s, "odd", 0600);
+    ASSERT_EQ(::chmod(Native(root + u"/Versions/A/Resources"_s).constData(), 0750), 0);
+    Symlink(u"A"_s, root + u"/Versions/Current"_s);
+    Symlink(u"Versions/Current/Sparkle"_s, root + u"/Sparkle"_s);
+    Symlink(u"nowhere/at/all"_s, root + u"/Dangling"_s);
+    Symlink(u"Loop"_s, root + u"/Loop"_s);
+}
+
+TEST_F(FolderItemTest, CopyFileTo_Folder_KeepsSymlinksModesAndContent)
+{
+    MakeFramework(Path(u"Sparkle.framework"_s));
+    QDir().mkpath(Path(u"Foo.app/Contents/MacOS"_s));
+    struct stat before {};
+    ASSERT_EQ(::lstat(Native(Path(u"Sparkle.framework/Versions/A/Sparkle"_s)).constData(), &before), 0);
+
+    const FolderItemRef source = Item(u"Sparkle.framework"_s);
+    source->CopyFileTo(Item(u"Foo.app/Contents/MacOS"_s));
+    ASSERT_EQ(source->LastErrorCode(), 0);
+
+    const QString copy = Path(u"Foo.app/Contents/MacOS/Sparkle.framework"_s);
+    EXPECT_EQ(LinkTarget(copy + u"/Versions/Current"_s), u"A"_s);
+    EXPECT_EQ(LinkTarget(copy + u"/Sparkle"_s), u"Versions/Current/Sparkle"_s);
+    EXPECT_EQ(LinkTarget(copy + u"/Dangling"_s), u"nowhere/at/all"_s);
+    EXPECT_EQ(LinkTarget(copy + u"/Loop"_s), u"Loop"_s);
+    EXPECT_EQ(ReadFile(copy + u"/Versions/A/Sparkle"_s), "binary");
+    EXPECT_EQ(ReadFile(copy + u"/Versions/A/Resources/we ird$`;'\n\"name"_s), "odd");
+    EXPECT_EQ(Mode(copy + u"/Versions/A/Sparkle"_s), 0755u);
+    EXPECT_EQ(Mode(copy + u"/Versions/A/Resources/Info.plist"_s), 0644u);
+    EXPECT_EQ(Mode(copy + u"/Versions/A/Resources/we ird$`;'\n\"name"_s), 0600u);
+    EXPECT_EQ(Mode(copy + u"/Versions/A/Resources"_s), 0750u);
+    EXPECT_EQ(Entries(copy), Entries(Path(u"Sparkle.framework"_s)));
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(Native(copy + u"/Versions/A/Sparkle"_s).constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST_F(FolderItemTest, CopyFileTo_File_CopiesUnderItsOwnName)
+{
+    WriteFile(Path(u"a:b c.txt"_s), "text", 0640);
+    QDir().mkpath(Path(u"dest"_s));
+    const FolderItemRef source = Item(u"a:b c.txt"_s);
+    source->CopyFileTo(Item(u"dest"_s));
+    EXPECT_EQ(source->LastErrorCode(), 0);
+    EXPECT_EQ(ReadFile(Path(u"dest/a:b c.txt"_s)), "text");
+    EXPECT_EQ(Mode(Path(u"dest/a:b c.txt"_s)), 0640u);
+}
+
+TEST_F(FolderItemTest, CopyFileTo_ExistingTarget_FailsAndLeavesItWhole)
+{
+    MakeFramework(Path(u"Sparkle.framework"_s));
+    QDir().mkpath(Path(u"MacOS/Sparkle.framework"_s));
+    WriteFile(Path(u"MacOS/Sparkle.framework/marker"_s), "mine");
+
+    const FolderItemRef source = Item(u"Sparkle.framework"_s);
+    source->CopyFileTo(Item(u"MacOS"_s));
+    EXPECT_EQ(source->LastErrorCode(), ErrorCode::FileInUse);
+    EXPECT_EQ(Entries(Path(u"MacOS/Sparkle.framework"_s)), QStringList{u"marker"_s});
+    EXPECT_EQ(ReadFile(Path(u"MacOS/Sparkle.framework/marker"_s)), "mine");
+
+    // A dangling link under that name is an existing item too.
+    Symlink(u"gone"_s, Path(u"MacOS/other.framework"_s));
+    ASSERT_EQ(::rename(Native(Path(u"Sparkle.framework"_s)).constData(),
+                       Native(Path(u"other.framework"_s)).constData()),
+              0);
+    const FolderItemRef other = Item(u"other.framework"_s);
+    other->CopyFileTo(Item(u"MacOS"_s));
+    EXPECT_EQ(other->LastErrorCode(), ErrorCode::FileInUse);
+    EXPECT_EQ(LinkTarget(Path(u"MacOS/other.framework"_s)), u"gone"_s);
+}
+
+TEST_F(FolderItemTest, CopyFileTo_NoFolderToCopyInto_Fails)
+{
+    MakeFramework(Path(u"Sparkle.framework"_s));
+    WriteFile(Path(u"plain"_s), "x");
+    const FolderItemRef source = Item(u"Sparkle.framework"_s);
+    for (const FolderItemRef& dest : {Item(u"missing"_s), Item(u"plain"_s), FolderItemRef()}) {
+        source->CopyFileTo(dest);
+        EXPECT_EQ(source->LastErrorCode(), ErrorCode::DestinationDoesNotExist);
+    }
+    EXPECT_EQ(Entries(tmp_.path()), (QStringList{u"Sparkle.framework"_s, u"plain"_s}));
+
+    const FolderItemRef missing = Item(u"nothing"_s);
+    missing->CopyFileTo(Item(u"Sparkle.framework"_s));
+    EXPECT_EQ(missing->LastErrorCode(), ErrorCode::FileNotFound);
+
+    // Into itself would never end.
+    source->CopyFileTo(Item(u"Sparkle.framework/Versions"_s));
+    EXPECT_NE(source->LastErrorCode(), 0);
+    EXPECT_EQ(Entries(Path(u"Sparkle.framework/Versions"_s)), (QStringList{u"A"_s, u"Current"_s}));
+}
+
+TEST_F(FolderItemTest, CopyFileTo_UnreadablePart_LeavesNoPartialCopy)
+{
+    MakeFramework(Path(u"Sparkle.framework"_s));
+    QDir().mkpath(Path(u"Sparkle.framework/Versions/B"_s));
+    WriteFile(Path(u"Sparkle.framework/Versions/B/secret"_s), "x");
+    ASSERT_EQ(::chmod(Native(Path(u"Sparkle.framework/Versions/B"_s)).constData(), 0), 0);
+    QDir().mkpath(Path(u"MacOS"_s));
+    ASSERT_EQ(::chmod(Native(Path(u"MacOS"_s)).constData(), 0777), 0);
+
+    const FolderItemRef source = Item(u"Sparkle.framework"_s);
+    {
+        AsUnprivilegedUser nobody;
+        source->CopyFileTo(Item(u"MacOS"_s));
+    }
+    ::chmod(Native(Path(u"Sparkle.framework/Versions/B"_s)).constData(), 0755);
+    EXPECT_EQ(source->LastErrorCode(), ErrorCode::AccessDenied);
+    EXPECT_EQ(Entries(Path(u"MacOS"_s)), QStringList());
+}
+
+TEST_F(FolderItemTest, Delete_RemovesFilesLinksAndEmptyFoldersOnly)
+{
+    WriteFile(Path(u"file"_s), "x");
+    Symlink(u"file"_s, Path(u"link"_s));
+    Symlink(u"gone"_s, Path(u"dangling"_s));
+    QDir().mkpath(Path(u"empty"_s));
+    QDir().mkpath(Path(u"full/inner"_s));
+
+    for (const QString& name : {u"link"_s, u"dangling"_s, u"empty"_s, u"file"_s}) {
+        const FolderItemRef item = Item(name);
+        item->Delete();
+        EXPECT_EQ(item->LastErrorCode(), 0) << name.toStdString();
+        EXPECT_FALSE(item->Exists()) << name.toStdString();
+        if (name == u"link") {
+            EXPECT_TRUE(IsThere(Path(u"file"_s)));
+        }
+    }
+    const FolderItemRef full = Item(u"full"_s);
+    full->Delete();
+    EXPECT_EQ(full->LastErrorCode(), ErrorCode::FileInUse);
+    EXPECT_TRUE(IsThere(Path(u"full/inner"_s)));
+
+    const FolderItemRef missing = Item(u"missing"_s);
+    missing->Delete();
+    EXPECT_EQ(missing->LastErrorCode(), ErrorCode::FileNotFound);
+}
+
+TEST_F(FolderItemTest, SetName_RenamesInPlaceAndRefusesBadOrTakenNames)
+{
+    WriteFile(Path(u"Foo.app.zip"_s), "zip");
+    WriteFile(Path(u"taken.zip"_s), "other");
+    const FolderItemRef zip = Item(u"Foo.app.zip"_s);
+
+    for (const QString& bad : {QString(), u"a:b"_s, u"."_s, u".."_s}) {
+        zip->SetName(bad);
+        EXPECT_EQ(zip->LastErrorCode(), ErrorCode::InvalidName) << bad.toStdString();
+    }
+    zip->SetName(u"taken.zip"_s);
+    EXPECT_EQ(zip->LastErrorCode(), ErrorCode::FileInUse);
+    EXPECT_EQ(ReadFile(Path(u"taken.zip"_s)), "other");
+    EXPECT_EQ(ReadFile(Path(u"Foo.app.zip"_s)), "zip");
+
+    zip->SetName(u"Foo_1/2.zip"_s);
+    EXPECT_EQ(zip->LastErrorCode(), 0);
+    EXPECT_EQ(zip->Name(), u"Foo_1/2.zip"_s);
+    EXPECT_EQ(zip->NativePath(), Path(u"Foo_1:2.zip"_s));
+    EXPECT_EQ(ReadFile(Path(u"Foo_1:2.zip"_s)), "zip");
+    EXPECT_FALSE(IsThere(Path(u"Foo.app.zip"_s)));
+}
+
+TEST_F(FolderItemTest, NamesAndPaths_FollowTheColonConvention)
+{
+    QDir().mkpath(Path(u"My App.app/Contents"_s));
+    WriteFile(Path(u"My App.app/Contents/a:b"_s), "x");
+    const FolderItemRef bundle = Item(u"My App.app"_s);
+    const QString bundlePath = bundle->AbsolutePath();
+    EXPECT_TRUE(bundlePath.endsWith(u":My App.app:"_s));
+    EXPECT_TRUE(bundle->Directory());
+
+    const FolderItemRef file = GetFolderItem(bundlePath + u"Contents:a/b"_s);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->NativePath(), Path(u"My App.app/Contents/a:b"_s));
+    EXPECT_TRUE(file->Exists());
+    EXPECT_EQ(file->Name(), u"a/b"_s);
+    EXPECT_EQ(file->DisplayName(), u"a/b"_s);
+    EXPECT_EQ(file->AbsolutePath(), bundlePath + u"Contents:a/b"_s);
+    EXPECT_EQ(bundle->Child(u"Contents"_s)->Child(u"a/b"_s)->NativePath(), file->NativePath());
+    EXPECT_EQ(file->Parent()->Parent()->NativePath(), bundle->NativePath());
+    EXPECT_EQ(bundle->Child(u"a:b"_s), nullptr);
+
+    const FolderItemRef root = Volume(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->AbsolutePath(), u"Root:"_s);
+    EXPECT_EQ(root->NativePath(), u"/"_s);
+    EXPECT_EQ(root->Parent(), nullptr);
+    EXPECT_EQ(root->Child(u"Documents"_s)->AbsolutePath(), u"Root:Documents"_s);
+    EXPECT_EQ(Volume(1), nullptr);
+}
+
+TEST_F(FolderItemTest, Length_Is64BitForFilesAndZeroOtherwise)
+{
+    WriteFile(Path(u"small"_s), "12345");
+    EXPECT_EQ(Item(u"small"_s)->Length(), 5);
+    const int fd = ::open(Native(Path(u"big"_s)).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, qint64(5) << 30), 0); // sparse: costs no disk
+    ::close(fd);
+    EXPECT_EQ(Item(u"big"_s)->Length(), qint64(5) << 30);
+    QDir().mkpath(Path(u"folder"_s));
+    EXPECT_EQ(Item(u"folder"_s)->Length(), 0);
+    EXPECT_EQ(Item(u"missing"_s)->Length(), 0);
+}
+
+TEST_F(FolderItemTest, CreateTextFile_WritesUtf8AndReplacesOnClose)
+{
+    WriteFile(Path(u"Info.plist"_s), "old");
+    const FolderItemRef item = Item(u"Info.plist"_s);
+    auto out = item->CreateTextFile();
+    ASSERT_NE(out, nullptr);
+    out->WriteLine(u"première"_s);
+    out->Write(u"日本"_s);
+    EXPECT_EQ(ReadFile(Path(u"Info.plist"_s)), "old");
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(item->LastErrorCode(), 0);
+    EXPECT_EQ(ReadFile(Path(u"Info.plist"_s)), QString(u"première\n日本"_s).toUtf8());
+    EXPECT_EQ(Entries(tmp_.path()), QStringList{u"Info.plist"_s});
+}
+
+TEST_F(FolderItemTest, CreateTextFile_UnclosedStreamLeavesTheOldFileWhole)
+{
+    WriteFile(Path(u"MacPrefsFeedwright.txt"_s), "PrefsVersion\n2\n");
+    {
+        auto out = Item(u"MacPrefsFeedwright.txt"_s)->CreateTextFile();
+        ASSERT_NE(out, nullptr);
+        out->WriteLine(u"PrefsVersion"_s);
+    }
+    EXPECT_EQ(ReadFile(Path(u"MacPrefsFeedwright.txt"_s)), "PrefsVersion\n2\n");
+    EXPECT_EQ(Entries(tmp_.path()), QStringList{u"MacPrefsFeedwright.txt"_s});
+}
+
+TEST_F(FolderItemTest, CreateTextFile_KeepsTheReplacedFilesMode)
+{
+    for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0600), mode_t(0664)}) {
+        WriteFile(Path(u"file"_s), "old", mode);
+        const FolderItemRef item = Item(u"file"_s);
+        auto out = item->CreateTextFile();
+        ASSERT_NE(out, nullptr);
+        out->Write(u"new"_s);
+        ASSERT_TRUE(out->Close());
+        EXPECT_EQ(Mode(Path(u"file"_s)), mode) << std::oct << mode;
+        EXPECT_EQ(ReadFile(Path(u"file"_s)), "new");
+    }
+}
+
+TEST_F(FolderItemTest, CreateTextFile_WhereNoFileCanBeMade_GivesNoStreamAndACode)
+{
+    QDir().mkpath(Path(u"folder"_s));
+    const FolderItemRef inMissing = Item(u"missing/file.txt"_s);
+    EXPECT_EQ(inMissing->CreateTextFile(), nullptr);
+    EXPECT_EQ(inMissing->LastErrorCode(), ErrorCode::FileNotFound);
+    const FolderItemRef folder = Item(u"folder"_s);
+    EXPECT_EQ(folder->CreateTextFile(), nullptr);
+    EXPECT_NE(folder->LastErrorCode(), 0);
+
+    QDir().mkpath(Path(u"locked"_s));
+    WriteFile(Path(u"locked/Info.plist"_s), "old");
+    ASSERT_EQ(::chmod(Native(Path(u"locked"_s)).constData(), 0555), 0);
+    const FolderItemRef locked = Item(u"locked/Info.plist"_s);
+    {
+        AsUnprivilegedUser nobody;
+        EXPECT_EQ(locked->CreateTextFile(), nullptr);
+    }
+    ::chmod(Native(Path(u"locked"_s)).constData(), 0755);
+    EXPECT_EQ(locked->LastErrorCode(), ErrorCode::AccessDenied);
+    EXPECT_EQ(ReadFile(Path(u"locked/Info.plist"_s)), "old");
+}
+
+TEST_F(FolderItemTest, OpenAsTextFile_RefusesWhatIsNoReadableTextFile)
+{
+    const FolderItemRef missing = Item(u"missing"_s);
+    EXPECT_EQ(missing->OpenAsTextFile(), nullptr);
+    EXPECT_EQ(missing->LastErrorCode(), ErrorCode::FileNotFound);
+
+    QDir().mkpath(Path(u"folder"_s));
+    const FolderItemRef folder = Item(u"folder"_s);
+    EXPECT_EQ(folder->OpenAsTextFile(), nullptr);
+    EXPECT_NE(folder->LastErrorCode(), 0);
+
+    // A named pipe must not hang the program.
+    ASSERT_EQ(::mkfifo(Native(Path(u"pipe"_s)).constData(), 0644), 0);
+    const FolderItemRef pipe = Item(u"pipe"_s);
+    EXPECT_EQ(pipe->OpenAsTextFile(), nullptr);
+    EXPECT_NE(pipe->LastErrorCode(), 0);
+
+    const int fd = ::open(Native(Path(u"huge"_s)).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, qint64(257) << 20), 0);
+    ::close(fd);
+    const FolderItemRef huge = Item(u"huge"_s);
+    EXPECT_EQ(huge->OpenAsTextFile(), nullptr);
+    EXPECT_EQ(huge->LastErrorCode(), ErrorCode::NotEnoughMemory);
+
+    WriteFile(Path(u"text"_s), "a\r\nb");
+    const FolderItemRef text = Item(u"text"_s);
+    auto in = text->OpenAsTextFile();
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(text->LastErrorCode(), 0);
+    EXPECT_EQ(in->ReadAll(), u"a\r\nb"_s);
+}
+
+TEST_F(FolderItemTest, Launch_GoesThroughTheInteractionSeam)
+{
+    struct Recorder : Interaction {
+        int MessageBox(const QString&, int, const QString&) override { return 1; }
+        QString ChooseFile(const FileDialogRequest&) override { return {}; }
+        void RunModal(Window&) override {}
+        bool PageSetup(PrinterSetup&) override { return false; }
+        void ShowURL(const QString&) override {}
+        void Launch(const QString& posixPath) override { launched << posixPath; }
+        QStringList launched;
+    };
+    auto recorder = std::make_unique<Recorder>();
+    Recorder* seen = recorder.get();
+    auto previous = InstallInteraction(std::move(recorder));
+    Item(u"MacHelp English.pdf"_s)->Launch();
+    EXPECT_EQ(seen->launched, QStringList{Path(u"MacHelp English.pdf"_s)});
+    InstallInteraction(std::move(previous));
+}
+
+TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
+{
+    const std::pair<int, int> cases[] = {
+        {0, 0},         {ENOENT, 101},  {EACCES, 102},     {EPERM, 102},  {EROFS, 102},
+        {ENOMEM, 103},  {EBUSY, 104},   {ETXTBSY, 104},    {EEXIST, 104}, {ENOTEMPTY, 104},
+        {ENAMETOOLONG, 105}, {EINVAL, 105}, {ENOSPC, -1000 - ENOSPC}, {EIO, -1000 - EIO},
+    };
+    for (const auto& [err, code] : cases)
+        EXPECT_EQ(ErrorCode::FromErrno(err), code) << err;
+}
+
+class EnvScope {
+public:
+    void Set(const char* name, const QByteArray& value)
+    {
+        Remember(name);
+        qputenv(name, value);
+    }
+    void Unset(const char* name)
+    {
+        Remember(name);
+        qunsetenv(name);
+    }
+    ~EnvScope()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    void Remember(const char* name)
+    {
+        saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+TEST_F(FolderItemTest, SpecialFolders_FollowXdg)
+{
+    EnvScope env;
+    env.Set("HOME", Native(Path(u"home"_s)));
+    env.Set("XDG_CONFIG_HOME", Native(Path(u"config"_s)));
+    QDir().mkpath(Path(u"home"_s));
+    QDir().mkpath(Path(u"config"_s));
+    EXPECT_EQ(SpecialFolder::Preferences()->NativePath(), Path(u"config"_s));
+    EXPECT_EQ(SpecialFolder::Documents()->NativePath(), Path(u"home/Documents"_s));
+
+    WriteFile(Path(u"config/user-dirs.dirs"_s), "XDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n");
+    EXPECT_EQ(SpecialFolder::Documents()->NativePath(), Path(u"home/Papiers"_s));
+
+    env.Unset("XDG_CONFIG_HOME");
+    EXPECT_EQ(SpecialFolder::Preferences()->NativePath(), Path(u"home/.config"_s));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "platform/framework/TextInputStream.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace fw;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList ReadLines(const QByteArray& content)
+{
+    TextInputStream in(content);
+    QStringList lines;
+    while (!in.AtEnd())
+        lines << in.ReadLine();
+    return lines;
+}
+
+TEST(TextInputStream, ReadLine_SplitsAtLfCrlfAndCr)
+{
+    struct Case {
+        QByteArray content;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a\nb\n", {u"a"_s, u"b"_s}},
+        {"a\r\nb\r\n", {u"a"_s, u"b"_s}},
+        {"a\rb\r", {u"a"_s, u"b"_s}},
+        {"a\nb", {u"a"_s, u"b"_s}},
+        {"a\n\nb", {u"a"_s, QString(), u"b"_s}},
+        {"a\r\r\nb", {u"a"_s, QString(), u"b"_s}},
+        {"\n", {QString()}},
+        {"", {}},
+        {"caf\xc3\xa9\r\n\xe6\x97\xa5", {u"café"_s, u"日"_s}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadLines(c.content), c.lines) << c.content.toStdString();
+}
+
+TEST(TextInputStream, ReadLine_AtEndGivesEmptyText)
+{
+    TextInputStream in("only");
+    EXPECT_EQ(in.ReadLine(), u"only"_s);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.ReadLine(), QString());
+    EXPECT_EQ(in.ReadLine(), QString());
+}
+
+TEST(TextInputStream, ReadAll_GivesTheRestAsStored)
+{
+    TextInputStream in("first\r\nsecond\rthird\n");
+    EXPECT_EQ(in.ReadLine(), u"first"_s);
+    EXPECT_EQ(in.ReadAll(), u"second\rthird\n"_s);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.ReadAll(), QString());
+}
+
+TEST(TextInputStream, InvalidUtf8_IsReadLossilyWithTheTextAroundIt)
+{
+    TextInputStream in(QByteArray("ok\xff\xfe\xc3 end\nnext"));
+    const QString line = in.ReadLine();
+    EXPECT_TRUE(line.startsWith(u"ok"_s));
+    EXPECT_TRUE(line.endsWith(u" end"_s));
+    EXPECT_TRUE(line.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(in.ReadLine(), u"next"_s);
+}
+
+TEST(TextInputStream, TenMegabyteLine_IsReadWhole)
+{
+    QByteArray content(10 * 1024 * 1024, 'x');
+    content += "\r\nafter";
+    TextInputStream in(content);
+    EXPECT_EQ(in.ReadLine().size(), 10 * 1024 * 1024);
+    EXPECT_EQ(in.ReadLine(), u"after"_s);
+}
+
+} // namespace
