@@ -34,7 +34,6 @@ QString NthField(const QString& s, const QString& sep, int n);
 // Decimal text of a number: integers plainly, doubles in the shortest form
 // that reads back the same.
 QString Str(qint64 n);
-inline QString Str(int n) { return Str(static_cast<qint64>(n)); }
 QString Str(double d);
 // Any other whole number (int, qsizetype ...) without an ambiguous call.
 template <std::integral T> QString Str(T n) { return Str(static_cast<qint64>(n)); }
