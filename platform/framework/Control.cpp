@@ -3,14 +3,18 @@
 #include "platform/framework/Window.h"
 
 #include <QFont>
-#include <QtMath>
+
 
 namespace fw {
 
 int DesignFontPixels(int size)
 {
     constexpr int kSystemPixels = 13;
-    return size <= 0 ? kSystemPixels : qRound(size * 1.2);
+    // Small design sizes read better two pixels larger; large ones are
+    // kept, so titles still fit the boxes they were laid out for.
+    if (size <= 0)
+        return kSystemPixels;
+    return size < 14 ? size + 2 : size;
 }
 
 Control::Control(Window& window, QString name, QWidget* widget)
