@@ -550,7 +550,15 @@ FolderItemRef Volume(int n)
 namespace SpecialFolder {
 FolderItemRef Preferences()
 {
-    return FolderItem::FromPosix(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    // The platform's preferences folder always exists; a fresh account may
+    // not have its config folder yet, so make it as the desktop would.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!path.isEmpty() && !QFileInfo(path).exists()) {
+        const QByteArray native = QFile::encodeName(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::mkdir(native.constData(), 0700);
+    }
+    return FolderItem::FromPosix(path);
 }
 
 FolderItemRef Documents()

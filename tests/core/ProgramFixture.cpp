@@ -1,5 +1,8 @@
 #include "ProgramFixture.h"
 
+#include "core/Verbaline.h"
+#include "extras/OpenRecentModule.h"
+#include "extras/SparkleModule.h"
 #include "platform/framework/Application.h"
 
 #include <QDir>
@@ -8,6 +11,19 @@
 void ProgramFixture::SetUp()
 {
     UserFixture::SetUp();
+    // Module state lives for the whole process: start each test from the
+    // values a new run of the program has.
+    Verbaline::Langage = 0;
+    Verbaline::StrBBB.clear();
+    Verbaline::SparlkleFolderItemElsewhere = false;
+    Verbaline::SparkleFolerPath.clear();
+    SparkleModule::CheckAtStart = false;
+    SparkleModule::AppAbsolutePath.clear();
+    OpenRecentModule::FilePathName.clear();
+    OpenRecentModule::FileSurName.clear();
+    OpenRecentModule::NbrRecents = 0;
+    OpenRecentModule::IndexDefaultRecent = -1;
+    OpenRecentModule::Swapped = false;
     fw::Application::SetBundleForTesting(QStringLiteral(FEEDWRIGHT_BUILT_BUNDLE));
     _Startup({1, 2, 3, 45});
 }
