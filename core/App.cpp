@@ -223,7 +223,17 @@ bool App::_MenuItemSuppress_Action()
     return true;
 }
 
-bool App::_MenuCheckUpdate_Action() { return true; }
+bool App::_MenuCheckUpdate_Action()
+{
+    try {
+        if (SparkleModule::gSparkleOn && SparkleModule::Sparkle)
+            SparkleModule::Sparkle->CheckForUpdates(true);
+        return true;
+    } catch (const kit::NSExceptionMBS& e) {
+        fw::MsgBox(e.Message());
+        return false;
+    }
+}
 
 // Pictures and page metrics.
 
