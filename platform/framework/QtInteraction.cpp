@@ -33,6 +33,9 @@ bool IsBundle(const QString& path)
 int QtInteraction::MessageBox(const QString& text, int buttons, const QString& title)
 {
     QMessageBox box(QApplication::activeWindow());
+    // A window shown meanwhile (the splash giving way) must not bury it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("Feedwright") : title);
     const int icon = buttons & 0xF0;
@@ -80,6 +83,7 @@ QString QtInteraction::ChooseFile(const FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, StartFolder(request.initialDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (!request.actionButtonCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.actionButtonCaption);
     if (request.foldersOnly) {
