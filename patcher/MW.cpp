@@ -4,6 +4,7 @@
 #include "core/MainMenuBar.h"
 #include "core/Verbaline.h"
 #include "extras/SparkleModule.h"
+#include "patcher/DlgRootUrlChange.h"
 #include "patcher/Documents.h"
 #include "patcher/FeedUrls.h"
 #include "patcher/PlistEdit.h"
@@ -463,4 +464,12 @@ QString MW::CompressFile(const QString& suffix)
 
 // The root URL.
 
-void MW::PBChangeMainUrl_Action() {}
+void MW::PBChangeMainUrl_Action()
+{
+    DlgRootUrlChange().ShowModal();
+    if (DlgRootUrlChange().IsOk) {
+        Verbaline::StrBBB = DlgRootUrlChange().EFRoot->Text();
+        App().WritePreferences();
+        SetUpInfoPLIST();
+    }
+}
