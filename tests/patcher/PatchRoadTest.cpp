@@ -109,6 +109,9 @@ protected:
         Verbaline::Langage = 0;
         Verbaline::SetLangage();
         Verbaline::StrBBB = QStringLiteral("www.example.com/apps/");
+        QDir().mkpath(home->Config() + u"/Tinkerloft");
+        App().PrefFile = fw::FolderItem::FromPosix(home->Config() + u"/Tinkerloft")->AbsolutePath() +
+                         u"MacPrefsFeedwright.txt";
         Verbaline::SparlkleFolderItemElsewhere = false;
         Verbaline::SparkleFolerPath.clear();
         SparkleModule::AppAbsolutePath.clear();
@@ -403,6 +406,7 @@ TEST_F(PatchRoadTest, MissingSource_AsksForTheFolder_RemembersIt_OrSaysItCannotF
     EXPECT_TRUE(Verbaline::SparlkleFolderItemElsewhere);
     EXPECT_EQ(Verbaline::SparkleFolerPath, fw::FolderItem::FromPosix(elsewhere)->AbsolutePath());
     EXPECT_TRUE(QFileInfo(apps + u"/A.app/Contents/MacOS/Sparkle.framework/Versions/Current").isSymLink());
+    EXPECT_TRUE(ReadFile(home->Config() + u"/Tinkerloft/MacPrefsFeedwright.txt").endsWith(Verbaline::SparkleFolerPath.toUtf8()));
 
     // The remembered folder is gone and the user gives up: the preview stays.
     QDir(elsewhere).removeRecursively();
