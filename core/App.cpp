@@ -13,6 +13,8 @@
 #include "platform/framework/NetworkInterface.h"
 #include "platform/framework/Screen.h"
 #include "platform/framework/TextFunctions.h"
+#include "platform/framework/TextInputStream.h"
+#include "platform/framework/TextOutputStream.h"
 #include "platform/framework/WindowRegistry.h"
 #include "settings/PrefsDlg.h"
 
@@ -336,11 +338,170 @@ QString App::GetDateTimeStr(const QString& kind)
 
 // The preferences file.
 
-void App::ReadPreferences() {}
+namespace {
+// A failure inside the reader's or writer's guard.
+struct PreferencesFailure {};
 
-bool App::WritePreferences() { return true; }
+// When the preferences file cannot even be named (its folder could not be
+// made), neither reader nor writer has a file to work on: say so once.
+void WarnPreferencesFileUnreachable()
+{
+    static bool warned = false;
+    if (warned)
+        return;
+    warned = true;
+    fw::MsgBox(App().PreferencesFileName + QStringLiteral(": ") + Verbaline::StrDestDoesNotExistError, 48,
+               Verbaline::Warning + QStringLiteral(" !"));
+}
+} // namespace
 
-bool App::CheckFileError(const fw::FolderItemRef&) { return true; }
+bool App::WritePreferences()
+{
+    bool result = true;
+    fw::FolderItemRef f = fw::GetFolderItem(PrefFile);
+    if (!f) {
+        WarnPreferencesFileUnreachable();
+        return false;
+    }
+    // The stream writes a temporary file that replaces the old one only when
+    // closed, so a failed write leaves the previous file whole.
+    std::unique_ptr<fw::TextOutputStream> out;
+    try {
+        PreferencesFileInUse = true;
+        out = f->CreateTextFile();
+        if (!out)
+            throw PreferencesFailure();
+        out->WriteLine(QStringLiteral("PrefsVersion"));
+        out->WriteLine(fw::Str(PrefVersion));
+        out->WriteLine(QStringLiteral("Ref Length"));
+        out->WriteLine(fw::Format(Longueur, QStringLiteral("###.00000")));
+        out->WriteLine(QStringLiteral("Units"));
+        out->WriteLine(fw::Str(Unit));
+        out->WriteLine(QStringLiteral("Langage"));
+        out->WriteLine(fw::Str(Verbaline::Langage));
+        out->WriteLine(QStringLiteral("Orientation"));
+        out->WriteLine(fw::Str(Orientation));
+        out->WriteLine(QStringLiteral("Old MW position"));
+        out->WriteLine(fw::Str(MW().Top()));
+        out->WriteLine(fw::Str(MW().Left()));
+        out->WriteLine(QStringLiteral("NbrRecents"));
+        out->WriteLine(fw::Str(OpenRecentModule::NbrRecents));
+        for (int i = 1; i <= OpenRecentModule::NbrRecents; ++i)
+            out->WriteLine(OpenRecentModule::FilePathName[i - 1]);
+        out->WriteLine(fw::Str(OpenRecentModule::IndexDefaultRecent));
+        SparkleModule::WriteCheckStartPrefs(*out);
+        out->WriteLine(Verbaline::StrBBB);
+        if (Verbaline::SparlkleFolderItemElsewhere) {
+            out->WriteLine(QStringLiteral("1"));
+            out->Write(Verbaline::SparkleFolerPath);
+        } else {
+            out->WriteLine(QStringLiteral("0"));
+        }
+        if (!out->Close())
+            throw PreferencesFailure();
+        PreferencesFileInUse = false;
+    } catch (const PreferencesFailure&) {
+        CheckFileError(f);
+        result = false;
+    }
+    return result;
+}
+
+void App::ReadPreferences()
+{
+    fw::FolderItemRef f = fw::GetFolderItem(PrefFile);
+    if (!f) {
+        WarnPreferencesFileUnreachable();
+        return;
+    }
+    if (!(f->Exists() && CheckFileError(f))) {
+        WritePreferences();
+        return;
+    }
+    std::unique_ptr<fw::TextInputStream> in;
+    try {
+        PreferencesFileInUse = true;
+        in = f->OpenAsTextFile();
+        if (!in)
+            throw PreferencesFailure();
+        in->ReadLine();
+        const qint32 version = fw::ToInt32(fw::Val(in->ReadLine()));
+        in->ReadLine();
+        Longueur = fw::CDbl(in->ReadLine());
+        Scale = Longueur / 500;
+        in->ReadLine();
+        Unit = fw::ToInt32(fw::Val(in->ReadLine()));
+        in->ReadLine();
+        Verbaline::Langage = fw::ToInt32(fw::Val(in->ReadLine()));
+        in->ReadLine();
+        Orientation = fw::ToInt32(fw::Val(in->ReadLine()));
+        // The window's old position is not restored.
+        in->ReadLine();
+        in->ReadLine();
+        in->ReadLine();
+        OpenRecentModule::InitRecents();
+        in->ReadLine();
+        const qint32 count = fw::ToInt32(fw::Val(in->ReadLine()));
+        // Whatever count the file claims, the paths end with the file.
+        for (qint32 i = 1; i <= count && !in->AtEnd(); ++i)
+            OpenRecentModule::AddRecent(in->ReadLine());
+        OpenRecentModule::IndexDefaultRecent = fw::ToInt32(fw::Val(in->ReadLine()));
+        OpenRecentModule::UnCheckRecentsMenus();
+        SparkleModule::ReadCheckStartPrefs(*in);
+        Verbaline::StrBBB = in->ReadLine();
+        if (version > 1) {
+            if (in->ReadLine() == QLatin1String("1")) {
+                Verbaline::SparlkleFolderItemElsewhere = true;
+                Verbaline::SparkleFolerPath = in->ReadLine();
+            } else {
+                Verbaline::SparlkleFolderItemElsewhere = false;
+            }
+        }
+    } catch (const PreferencesFailure&) {
+        fw::MsgBox(f->DisplayName() + QStringLiteral(". ") + Verbaline::ReadFileError, 48,
+                   Verbaline::Warning + QStringLiteral(" !"));
+        WritePreferences();
+    }
+    if (in)
+        in->Close();
+    PreferencesFileInUse = false;
+}
+
+bool App::CheckFileError(const fw::FolderItemRef& f)
+{
+    const int code = f->LastErrorCode();
+    if (code == 0)
+        return true;
+    QString text;
+    switch (code) {
+    case 100:
+        text = Verbaline::StrDestDoesNotExistError;
+        break;
+    case 101:
+        text = Verbaline::StrFileNotFound;
+        break;
+    case 102:
+        text = Verbaline::StrAccessDenied + (PrefsFolder ? PrefsFolder->AbsolutePath() : QString());
+        break;
+    case 103:
+        text = Verbaline::StrNotEnoughMemory;
+        break;
+    case 104:
+        text = Verbaline::StrFileInUse;
+        break;
+    case 105:
+        text = Verbaline::StrInvalidName;
+        break;
+    case -5000:
+        text = Verbaline::StrAccessDenied;
+        break;
+    default:
+        text = Verbaline::UnKnownError + QStringLiteral(" (") + fw::Str(code) + QStringLiteral(").");
+        break;
+    }
+    fw::MsgBox(f->DisplayName() + QStringLiteral(": ") + text, 48, Verbaline::Warning + QStringLiteral(" !"));
+    return false;
+}
 
 // The preferences dialog.
 

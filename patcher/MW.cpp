@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/MainMenuBar.h"
 #include "core/Verbaline.h"
+#include "patcher/DlgRootUrlChange.h"
 #include "patcher/Templates.h"
 
 namespace {
@@ -152,4 +153,12 @@ QString MW::CompressFile(const QString&) { return QString(); }
 
 // The root URL.
 
-void MW::PBChangeMainUrl_Action() {}
+void MW::PBChangeMainUrl_Action()
+{
+    DlgRootUrlChange().ShowModal();
+    if (DlgRootUrlChange().IsOk) {
+        Verbaline::StrBBB = DlgRootUrlChange().EFRoot->Text();
+        App().WritePreferences();
+        SetUpInfoPLIST();
+    }
+}

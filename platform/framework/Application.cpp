@@ -63,13 +63,6 @@ FolderItemRef Application::ResourcesFolder() const
     return FolderItem::FromPosix(bundle + QStringLiteral("/Contents/Resources"));
 }
 
-FolderItemRef Application::ApplicationFolder() const
-{
-    const QString bundle = BundlePath();
-    if (bundle.isEmpty())
-        return FolderItem::FromPosix(QCoreApplication::applicationDirPath());
-    return FolderItem::FromPosix(QFileInfo(bundle).absolutePath());
-}
 
 void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
 {

@@ -44,9 +44,6 @@ public:
     // executable does not sit in a bundle.
     FolderItemRef ResourcesFolder() const;
 
-    // The folder that holds the application (beside the bundle), where the
-    // help documents are looked for.
-    FolderItemRef ApplicationFolder() const;
     // Tests run the program's code outside its bundle: they name the bundle
     // it stands for (its executable, Resources and neighbours follow).
     static void SetBundleForTesting(const QString& bundlePosixPath);

@@ -1,5 +1,7 @@
 #include "platform/framework/FolderItem.h"
 
+#include "platform/framework/Application.h"
+
 #include "platform/framework/ColonPath.h"
 #include "platform/framework/Interaction.h"
 #include "platform/framework/Picture.h"
@@ -275,15 +277,12 @@ int WhyNotWritable(const QString& path)
 
 QString ApplicationFolder()
 {
-    const QString exeDir = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QDir macOS(exeDir);
-    QDir up(exeDir);
-    if (macOS.dirName() == u"MacOS" && up.cdUp() && up.dirName() == u"Contents" && up.cdUp() &&
-        up.dirName().endsWith(u".app", Qt::CaseInsensitive) && up.cdUp())
-        return up.absolutePath();
-    return exeDir;
+    // The folder that holds the bundle (or the executable outside one).
+    const QString bundle = Application::BundlePath();
+    if (!bundle.isEmpty())
+        return QFileInfo(bundle).absolutePath();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 } // namespace
