@@ -89,7 +89,7 @@ void PrefsDlg::PBOk_Action()
 void PrefsDlg::PBCancel_Action()
 {
     Ok = false;
-    PrefsDlg().Hide();
+    ::PrefsDlg().Hide();
 }
 
 void PrefsDlg::PPLangage_Change()
@@ -222,7 +222,7 @@ void PrefsDlg::SelectUnit()
 void PrefsDlg::FixeLangage()
 {
     Verbaline::SetLangage();
-    PrefsDlg().SetTitle(Verbaline::PrefsDlgTitle);
+    ::PrefsDlg().SetTitle(Verbaline::PrefsDlgTitle);
     GBScaling->SetCaption(Verbaline::GBScalingCaption);
     NEditA->CTTitle->SetText(Verbaline::STAskLenghtText);
     STLangage->SetText(Verbaline::STLangageText);
