@@ -42,6 +42,14 @@ protected:
         QPlainTextEdit::focusInEvent(e);
         Dispatch(owner_->GotFocus);
     }
+    // Tab stops every four blanks, as text editors set them: the documents
+    // shown here indent with tabs, which Qt's default 80 pixels spreads out.
+    void changeEvent(QEvent* e) override
+    {
+        QPlainTextEdit::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            setTabStopDistance(4 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    }
 
 private:
     EditField* owner_;

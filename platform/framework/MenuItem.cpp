@@ -14,6 +14,30 @@
 namespace fw {
 
 namespace {
+// What a menu shows of an item's text. "&" marks the next letter as the
+// item's access key; before a blank or at the end it marks nothing, and Qt
+// would underline the blank, so it is dropped there with the blank.
+QString ShownMenuText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'&' && i + 1 < text.size() && text.at(i + 1) == u'&') {
+            shown += QLatin1String("&&");
+            ++i;
+        } else if (c == u'&' && (i + 1 == text.size() || text.at(i + 1).isSpace())) {
+            while (i + 1 < text.size() && text.at(i + 1).isSpace() && (shown.isEmpty() || shown.back().isSpace()))
+                ++i;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+} // namespace
+
+namespace {
 // The Edit menu's items act on the focused field, as the platform does.
 bool StandardEdit(const QString& name)
 {
@@ -118,7 +142,7 @@ QMenu* MenuItem::SubMenu()
 {
     if (!menu_) {
         menu_ = std::make_unique<QMenu>();
-        menu_->setTitle(text_);
+        menu_->setTitle(ShownMenuText(text_));
         for (auto& child : children_)
             menu_->addAction(child->Action());
     }
@@ -130,7 +154,7 @@ QAction* MenuItem::Action()
     if (!children_.empty()) {
         // A menu: Qt's menu owns the action that shows it.
         QAction* a = SubMenu()->menuAction();
-        a->setText(text_);
+        a->setText(ShownMenuText(text_));
         a->setVisible(visible_);
         return a;
     }
@@ -163,7 +187,7 @@ void MenuItem::Refresh()
     if (!a)
         return;
     if (!IsSeparator())
-        a->setText(text_);
+        a->setText(ShownMenuText(text_));
     a->setVisible(visible_);
     if (!menu_) {
         a->setCheckable(checked_ || a->isCheckable());

@@ -3,8 +3,10 @@
 #include "platform/framework/Dispatch.h"
 
 #include <QEnterEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace fw {
 
@@ -34,7 +36,55 @@ protected:
         Dispatch(owner_->MouseExit);
         QLabel::leaveEvent(e);
     }
+    // A one-line label whose text is wider than the label: first smaller
+    // type, down to the design's own size (labels are shown two pixels
+    // larger than designed); if that is still too wide, the start of the
+    // text stays in view and the end gives way to an ellipsis, whatever the
+    // alignment, instead of a word cut at the label's left edge.
+    void paintEvent(QPaintEvent* e) override
+    {
+        const QRect box = contentsRect();
+        if (wordWrap() || text().isEmpty() || fontMetrics().horizontalAdvance(text()) <= box.width()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QFont f = font();
+        const int size = f.pixelSize();
+        const int smallest = size > 2 && size < 16 ? size - 2 : size;
+        Qt::Alignment align = alignment();
+        QString shown = text();
+        for (int px = size - 1; px >= smallest && px > 0; --px) {
+            f.setPixelSize(px);
+            if (QFontMetrics(f).horizontalAdvance(shown) <= box.width())
+                break;
+        }
+        const QFontMetrics fm(f);
+        if (fm.horizontalAdvance(shown) > box.width()) {
+            shown = fm.elidedText(shown, Qt::ElideRight, box.width());
+            align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        }
+        QPainter painter(this);
+        painter.setFont(f);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        painter.drawText(box, static_cast<int>(align), shown);
+    }
 };
+
+// Light text is shown over a picture or a dark backdrop: a soft dark
+// shadow keeps it readable over the picture's light patches.
+void ShadeLightText(QLabel* label, const QColor& color)
+{
+    const bool light = color.isValid() && color.lightness() >= 160;
+    if (light && !label->graphicsEffect()) {
+        auto* shadow = new QGraphicsDropShadowEffect;
+        shadow->setBlurRadius(4);
+        shadow->setOffset(1, 1);
+        shadow->setColor(QColor(0, 0, 0, 230));
+        label->setGraphicsEffect(shadow); // the label owns it
+    } else if (!light && label->graphicsEffect()) {
+        label->setGraphicsEffect(nullptr);
+    }
+}
 } // namespace
 
 StaticText::StaticText(Window& window, const QString& name, int left, int top, int width, int height,
@@ -61,6 +111,7 @@ void StaticText::Show()
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color_);
     label->setPalette(pal);
+    ShadeLightText(label, color_);
 }
 
 void StaticText::SetText(const QString& text)
