@@ -23,8 +23,7 @@ constexpr std::size_t kBufferSize = 1u << 20;
 char g_signalTemp[PATH_MAX + 1];
 volatile std::sig_atomic_t g_signalTempSet = 0;
 
-void rememberForSignals(const std::string& name)
-{
+void rememberForSignals(const std::string &name) {
     g_signalTempSet = 0;
     if (name.size() <= PATH_MAX) {
         std::memcpy(g_signalTemp, name.c_str(), name.size() + 1);
@@ -32,21 +31,18 @@ void rememberForSignals(const std::string& name)
     }
 }
 
-void forgetForSignals()
-{
+void forgetForSignals() {
     g_signalTempSet = 0;
 }
 
-extern "C" void removeTempAndDie(int signal)
-{
+extern "C" void removeTempAndDie(int signal) {
     if (g_signalTempSet)
         unlink(g_signalTemp); // async-signal-safe
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-std::string baseName(const std::string& path)
-{
+std::string baseName(const std::string &path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
@@ -55,38 +51,33 @@ std::string baseName(const std::string& path)
 }
 
 // A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random).
-std::string tempNameFor(const std::string& destination)
-{
+std::string tempNameFor(const std::string &destination) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix(6, 'x');
-    for (char& c : suffix)
+    for (char &c : suffix)
         c = kLetters[random() % (sizeof(kLetters) - 1)];
     return ArchiveFile::folderOf(destination) + "/." + baseName(destination) + "." + suffix;
 }
 
 } // namespace
 
-void installSignalCleanup()
-{
+void installSignalCleanup() {
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, removeTempAndDie);
 }
 
 ArchiveFile::ArchiveFile(std::string destination, TempKind kind)
-    : m_destination(std::move(destination)), m_kind(kind)
-{
+    : m_destination(std::move(destination)), m_kind(kind) {
     zip_error_init(&m_zipError);
 }
 
-ArchiveFile::~ArchiveFile()
-{
+ArchiveFile::~ArchiveFile() {
     rollback();
     zip_error_fini(&m_zipError);
 }
 
-std::string ArchiveFile::folderOf(const std::string& path)
-{
+std::string ArchiveFile::folderOf(const std::string &path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
@@ -98,8 +89,7 @@ std::string ArchiveFile::folderOf(const std::string& path)
     return p.substr(0, slash);
 }
 
-mode_t ArchiveFile::newFileMode()
-{
+mode_t ArchiveFile::newFileMode() {
     // umask() can only be read by setting it; do it once, before any thread creates files.
     static const mode_t mode = [] {
         const mode_t mask = umask(022);
@@ -109,26 +99,22 @@ mode_t ArchiveFile::newFileMode()
     return mode;
 }
 
-bool ArchiveFile::fail(int zipError, int systemError, const std::string& message)
-{
+bool ArchiveFile::fail(int zipError, int systemError, const std::string &message) {
     zip_error_set(&m_zipError, zipError, systemError);
     if (m_message.empty())
         m_message = message;
     return false;
 }
 
-zip_source_t* ArchiveFile::makeSource(zip_error_t* error)
-{
+zip_source_t *ArchiveFile::makeSource(zip_error_t *error) {
     return zip_source_function_create(&ArchiveFile::callback, this, error);
 }
 
-zip_int64_t ArchiveFile::callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    return static_cast<ArchiveFile*>(self)->handle(data, length, command);
+zip_int64_t ArchiveFile::callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<ArchiveFile *>(self)->handle(data, length, command);
 }
 
-zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
+zip_int64_t ArchiveFile::handle(void *data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
         // libzip opens only sources that claim the readable commands; ours are
@@ -147,7 +133,7 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     case ZIP_SOURCE_BEGIN_WRITE:
         return begin() ? 0 : -1;
     case ZIP_SOURCE_WRITE:
-        return write(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length))
+        return write(static_cast<const std::uint8_t *>(data), static_cast<std::size_t>(length))
                    ? static_cast<zip_int64_t>(length)
                    : -1;
     case ZIP_SOURCE_SEEK_WRITE: {
@@ -176,8 +162,7 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     }
 }
 
-bool ArchiveFile::begin()
-{
+bool ArchiveFile::begin() {
     rollback();
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
@@ -206,11 +191,11 @@ bool ArchiveFile::begin()
         if (errno != EEXIST)
             break;
     }
-    return fail(ZIP_ER_TMPOPEN, errno, "cannot create the archive in '" + folder + "': " + std::strerror(errno));
+    return fail(ZIP_ER_TMPOPEN, errno,
+                "cannot create the archive in '" + folder + "': " + std::strerror(errno));
 }
 
-bool ArchiveFile::flush()
-{
+bool ArchiveFile::flush() {
     std::size_t done = 0;
     while (done < m_buffer.size()) {
         const ssize_t n = pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done,
@@ -226,8 +211,7 @@ bool ArchiveFile::flush()
     return true;
 }
 
-bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
-{
+bool ArchiveFile::write(const std::uint8_t *data, std::size_t length) {
     if (m_fd < 0)
         return fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
     // The buffer holds one run of bytes; a write elsewhere (after a seek) flushes it first.
@@ -249,8 +233,7 @@ bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
     return true;
 }
 
-bool ArchiveFile::commit()
-{
+bool ArchiveFile::commit() {
     if (m_fd < 0)
         return fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
     if (!flush())
@@ -288,8 +271,7 @@ bool ArchiveFile::commit()
     return true;
 }
 
-void ArchiveFile::rollback()
-{
+void ArchiveFile::rollback() {
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
@@ -302,8 +284,7 @@ void ArchiveFile::rollback()
     m_buffer.clear();
 }
 
-bool ArchiveFile::writeEmptyArchive()
-{
+bool ArchiveFile::writeEmptyArchive() {
     // End of central directory record: signature, then 18 zero bytes
     // (disk numbers, entry counts, directory size and offset, comment length).
     std::array<std::uint8_t, 22> record{0x50, 0x4b, 0x05, 0x06};

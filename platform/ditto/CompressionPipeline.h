@@ -26,13 +26,13 @@
 namespace fw::ditto {
 
 struct PipelineOptions {
-    unsigned workers = 0;                          // 0: one per core this process may run on
-    int level = 6;                                 // deflate level, 1..9
-    std::size_t smallFileLimit = 2u << 20;         // files up to this are compressed whole
-    std::size_t pieceSize = 1u << 20;              // larger files go in pieces of this size
-    std::size_t batchBytes = 1u << 20;             // a batch of small files holds about this much
-    std::size_t batchFiles = 512;                  // ... and at most this many files
-    std::size_t window = 0;                        // 0: 2 x workers + 2
+    unsigned workers = 0;                  // 0: one per core this process may run on
+    int level = 6;                         // deflate level, 1..9
+    std::size_t smallFileLimit = 2u << 20; // files up to this are compressed whole
+    std::size_t pieceSize = 1u << 20;      // larger files go in pieces of this size
+    std::size_t batchBytes = 1u << 20;     // a batch of small files holds about this much
+    std::size_t batchFiles = 512;          // ... and at most this many files
+    std::size_t window = 0;                // 0: 2 x workers + 2
 };
 
 // The compressed data of one file, or of one piece of a file.
@@ -58,13 +58,13 @@ struct FilePlan {
 
 class CompressionPipeline {
 public:
-    CompressionPipeline(const std::vector<TreeEntry>& entries, PipelineOptions options);
+    CompressionPipeline(const std::vector<TreeEntry> &entries, PipelineOptions options);
     ~CompressionPipeline();
-    CompressionPipeline(const CompressionPipeline&) = delete;
-    CompressionPipeline& operator=(const CompressionPipeline&) = delete;
+    CompressionPipeline(const CompressionPipeline &) = delete;
+    CompressionPipeline &operator=(const CompressionPipeline &) = delete;
 
     // The plan for entry i of the tree (Empty for folders, links and empty files).
-    const FilePlan& plan(std::size_t entry) const { return m_plans[entry]; }
+    const FilePlan &plan(std::size_t entry) const { return m_plans[entry]; }
     std::size_t unitCount() const { return m_units.size(); }
     unsigned workerCount() const { return m_workerCount; }
 
@@ -74,7 +74,7 @@ public:
     // Waits for unit u and returns its result. Units before u are released:
     // their results are freed and the workers may move on. Call with u never
     // decreasing. The reference is valid until a later unit is waited for.
-    const UnitResult& wait(std::size_t unit);
+    const UnitResult &wait(std::size_t unit);
 
     // Stops the workers (those busy finish their current unit) and joins them.
     void stop();
@@ -99,12 +99,12 @@ private:
 
     void plan();
     void work();
-    UnitResult run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const;
-    std::string readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const;
-    std::string readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
-                          std::vector<std::uint8_t>& buffer) const;
+    UnitResult run(const Unit &unit, Deflater &deflater, std::vector<std::uint8_t> &buffer) const;
+    std::string readWhole(const TreeEntry &entry, std::vector<std::uint8_t> &buffer) const;
+    std::string readPiece(const TreeEntry &entry, std::uint64_t from, std::size_t length,
+                          std::vector<std::uint8_t> &buffer) const;
 
-    const std::vector<TreeEntry>& m_entries;
+    const std::vector<TreeEntry> &m_entries;
     PipelineOptions m_options;
     unsigned m_workerCount = 1;
     std::vector<FilePlan> m_plans;
