@@ -11,9 +11,10 @@ gui_fail() {
 # windows carry their name only in a form that a search by name misses, so
 # the program's windows are listed by class and their names compared here.
 gui_find_window() {
-  local win
+  local win name
   for win in $(xdotool search --onlyvisible --class Feedwright 2>/dev/null || true); do
-    if xdotool getwindowname "$win" 2>/dev/null | grep -Eq -- "$1"; then
+    name=$(xdotool getwindowname "$win" 2>/dev/null || true)
+    if grep -Eq -- "$1" <<<"$name"; then
       echo "$win"
       return 0
     fi
@@ -39,10 +40,11 @@ gui_wait_window() {
 
 # gui_wait_gone ID [SECONDS]: waits until the window is no longer visible.
 gui_wait_gone() {
-  local win="$1" limit="${2:-15}" end
+  local win="$1" limit="${2:-15}" end shown
   end=$((SECONDS + limit))
   while [ "$SECONDS" -le "$end" ]; do
-    xdotool search --onlyvisible --class Feedwright 2>/dev/null | grep -qx "$win" || return 0
+    shown=$(xdotool search --onlyvisible --class Feedwright 2>/dev/null || true)
+    grep -qx -- "$win" <<<"$shown" || return 0
     sleep 0.1
   done
   return 1
