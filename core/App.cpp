@@ -223,7 +223,17 @@ bool App::_MenuItemSuppress_Action()
     return true;
 }
 
-bool App::_MenuCheckUpdate_Action() { return true; }
+bool App::_MenuCheckUpdate_Action()
+{
+    try {
+        if (SparkleModule::gSparkleOn && SparkleModule::Sparkle)
+            SparkleModule::Sparkle->CheckForUpdates(true);
+        return true;
+    } catch (const kit::NSExceptionMBS& e) {
+        fw::MsgBox(e.Message());
+        return false;
+    }
+}
 
 // Pictures and page metrics.
 
@@ -505,4 +515,58 @@ bool App::CheckFileError(const fw::FolderItemRef& f)
 
 // The preferences dialog.
 
-void App::DoPrefs() {}
+void App::DoPrefs()
+{
+    class PrefsDlg& dlg = PrefsDlg();
+    dlg.Ok = false;
+    Verbaline::ShowTools(false);
+    dlg.Longueur = Longueur;
+    dlg.Unit = Unit;
+    dlg.Orientation = Orientation;
+    // A language picked in the dialog is applied at once; Cancel undoes it.
+    const qint32 formerLangage = Verbaline::Langage;
+    dlg.EFRoot->SetText(Verbaline::StrBBB);
+    dlg.CBUpdAtStart->SetValue(SparkleModule::CheckAtStart);
+    dlg.ShowModal();
+    if (dlg.Ok) {
+        Longueur = dlg.Longueur;
+        Scale = Longueur / 500.0;
+        Unit = dlg.Unit;
+        SparkleModule::CheckAtStart = dlg.CBUpdAtStart->Value();
+        Orientation = dlg.Orientation;
+        Verbaline::StrBBB = dlg.EFRoot->Text();
+        if (PrinterExist && PtrSp) {
+            PtrSp->SetLandscape(Orientation == 2);
+            HorizontalResolution = PtrSp->HorizontalResolution();
+            VerticalResolution = PtrSp->VerticalResolution();
+            if (Orientation == 1) {
+                PageHeight = PtrSp->PageHeight();
+                PageWidth = PtrSp->PageWidth();
+                PrintableHeightInPixels = PtrSp->Height();
+                PrintableWidthInPixels = PtrSp->Width();
+            } else {
+                PageHeight = PtrSp->PageWidth();
+                PageWidth = PtrSp->PageHeight();
+                PrintableHeightInPixels = PtrSp->Width();
+                PrintableWidthInPixels = PtrSp->Height();
+            }
+        } else {
+            HorizontalResolution = 72;
+            VerticalResolution = 72;
+            if (Orientation == 2) {
+                PrintableWidthInPixels = 783;
+                PrintableHeightInPixels = 559;
+            } else {
+                PrintableWidthInPixels = 559;
+                PrintableHeightInPixels = 783;
+            }
+        }
+        WritePreferences();
+        HPixelsPerMM = HorizontalResolution / 25.4;
+        VPixelsPerMM = VerticalResolution / 25.4;
+    } else {
+        Verbaline::Langage = formerLangage;
+        Verbaline::SetLangage();
+    }
+    Verbaline::ShowTools(true);
+}

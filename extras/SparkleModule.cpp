@@ -2,15 +2,63 @@
 
 #include "core/MainMenuBar.h"
 #include "core/Verbaline.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/MsgBox.h"
+#include "platform/framework/WindowRegistry.h"
 #include "settings/PrefsDlg.h"
 
 namespace SparkleModule {
 
 using Verbaline::Tr;
 
-void InitSparkle() {}
+namespace {
+// The framework folder beside the running executable; "" when there is no
+// such place, which leaves the checker uninitialised.
+QString FrameworkBesideExecutable()
+{
+    const fw::Application* app = fw::TheApplication();
+    const fw::FolderItemRef executable = app ? app->ExecutableFile() : nullptr;
+    const fw::FolderItemRef folder = executable ? executable->Parent() : nullptr;
+    const fw::FolderItemRef framework = folder ? folder->Child(QStringLiteral("Sparkle.framework")) : nullptr;
+    return framework ? framework->NativePath() : QString();
+}
+} // namespace
 
-void CheckUpdate(bool) {}
+void InitSparkle()
+{
+    try {
+        Sparkle = MakeChecker(FrameworkBesideExecutable());
+        // Released with the windows, while the Qt application still runs.
+        fw::WindowRegistry::AtDestroyAll([] {
+            gSparkleOn = false;
+            Sparkle.reset();
+        });
+        if (!Sparkle->Initialized()) {
+            fw::MsgBox(StrSparkleInitError);
+        } else {
+            gSparkleOn = true;
+            if (CheckAtStart)
+                CheckUpdate(false);
+        }
+        MenuCheckUpdate()->SetVisible(gSparkleOn);
+    } catch (const kit::NSExceptionMBS& e) {
+        fw::MsgBox(e.Message());
+    }
+}
+
+void CheckUpdate(bool b)
+{
+    try {
+        if (!gSparkleOn || !Sparkle)
+            return;
+        if (b)
+            Sparkle->CheckForUpdates(true);
+        else
+            Sparkle->CheckStatus();
+    } catch (const kit::NSExceptionMBS& e) {
+        fw::MsgBox(e.Message());
+    }
+}
 
 void SetLangageSparkle()
 {
@@ -24,15 +72,15 @@ void SetLangageSparkle()
     MenuCheckUpdate()->SetText(Tr{u"Check for update", u"Vérifier les mises à jour", u"Nach Updates suchen"}(lang));
     StrNewerVersion = Tr{u"A newer version ", u"Une version plus récente ", u"Eine neuere Version "}(lang);
     StrOf = Tr{u" of ", u" de ", u" von "}(lang);
-    PrefsDlg().CBUpdAtStart->SetCaption(Tr{u"Check for updates at start", u"Vérifier les mises à jour au démarrage",
-                                           u"Nach Updates beim Start"}(lang));
+    PrefsDlg().CBUpdAtStart->SetCaption(
+        Tr{u"Check for updates at start", u"Vérifier les mises à jour au démarrage", u"Nach Updates beim Start"}(lang));
     StrwWishUpdate = Tr{u"Do you wish to update?", u"Voulez-vous mettre à jour ?", u"Möchten Sie aktualisieren?"}(lang);
     StrUrl = Tr{u"Address: ", u"Adresse : ", u"Adresse: "}(lang);
     StrCannotLoadCURL = Tr{u"Cannot reach the update site.", u"Impossible de joindre le site des mises à jour.",
                            u"Die Update-Website ist nicht erreichbar."}(lang);
-    StrErrorInCompression = Tr{u"The compression of the appliacation has failed.",
-                               u"Echec de la compression de l'application.",
-                               u"Fehler bei der Komprimierung der Anwendung."}(lang);
+    StrErrorInCompression =
+        Tr{u"The compression of the appliacation has failed.", u"Echec de la compression de l'application.",
+           u"Fehler bei der Komprimierung der Anwendung."}(lang);
 }
 
 void ReadCheckStartPrefs(fw::TextInputStream& stream)

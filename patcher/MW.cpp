@@ -3,8 +3,28 @@
 #include "core/App.h"
 #include "core/MainMenuBar.h"
 #include "core/Verbaline.h"
+#include "extras/SparkleModule.h"
 #include "patcher/DlgRootUrlChange.h"
+#include "patcher/Documents.h"
+#include "patcher/FeedUrls.h"
+#include "patcher/PlistEdit.h"
 #include "patcher/Templates.h"
+#include "platform/framework/MsgBox.h"
+#include "platform/framework/SelectFolderDialog.h"
+#include "platform/framework/Shell.h"
+#include "platform/framework/TextFunctions.h"
+#include "platform/framework/TextOutputStream.h"
+#include "platform/kit/CFBundleMBS.h"
+#include "platform/kit/CFDictionaryListMBS.h"
+#include "platform/kit/CFDictionaryMBS.h"
+#include "platform/kit/CFStringMBS.h"
+#include "platform/kit/CFURLMBS.h"
+#include "platform/kit/InfoPlistText.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <optional>
 
 namespace {
 fw::Window::Design MWDesign()
@@ -119,14 +139,178 @@ void MW::Event_Resizing() { DoResize(); }
 
 // The patch road: opening an application, the Info.plist edit, the saves.
 
-void MW::PBOpenApp_Action() {}
+namespace {
+// The folder that holds the item at colon path p: p up to the colon found
+// after F - 2 steps, F being the number of fields of p split at ':'.
+QString HoldingFolderPath(const QString& p)
+{
+    const int steps = fw::CountFields(p, QStringLiteral(":")) - 2;
+    int position = 0;
+    for (int i = 0; i < steps; ++i)
+        position = fw::InStr(position + 1, p, QStringLiteral(":"));
+    return steps < 1 ? QString() : p.left(position);
+}
 
-QString MW::st(const std::shared_ptr<kit::CFObjectMBS>&) { return QString(); }
+// The three fields of a bundle version, always with their two dots.
+QString ThreeFieldVersion(const QString& value)
+{
+    const QString dot = QStringLiteral(".");
+    return fw::NthField(value, dot, 1) + dot + fw::NthField(value, dot, 2) + dot + fw::NthField(value, dot, 3);
+}
+
+// The Info.plist as text; a binary one as its XML form, since the edit is
+// defined on XML. Null when the file cannot be read.
+std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
+{
+    if (!item || !item->Exists() || item->Directory())
+        return std::nullopt;
+    QFile file(item->NativePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const kit::InfoPlistText plist = kit::InfoPlistText::FromFileBytes(file.readAll());
+    if (!plist.Ok())
+        return std::nullopt;
+    return plist.Text();
+}
+
+void ShowWriteError(int code) { fw::MsgBox(Verbaline::WriteFileError + u"n°" + fw::Str(code)); }
+
+// Writes text to item anew; the error code, 0 on success.
+int WriteDocument(const fw::FolderItemRef& item, const QString& text)
+{
+    auto stream = item->CreateTextFile();
+    if (!stream)
+        return item->LastErrorCode() != 0 ? item->LastErrorCode() : fw::ErrorCode::FromErrno(EIO);
+    stream->Write(text);
+    stream->Close();
+    return item->LastErrorCode();
+}
+
+const QString& DotApp()
+{
+    static const QString text = QStringLiteral(".app");
+    return text;
+}
+} // namespace
+
+void MW::PBOpenApp_Action()
+{
+    CanChange = false;
+    EditField1->SetText(QString());
+    STNameVersion->SetText(QString());
+    PBUpdate->SetEnabled(false);
+    PBSave->SetEnabled(false);
+    PBChangeMainUrl->SetEnabled(false);
+    EFFolderName->SetEnabled(false);
+    gEdit = 1;
+
+    DlgGetApp = std::make_unique<fw::OpenDialog>();
+    DlgGetApp->InitialDirectory = fw::Volume(0)->Child(QStringLiteral("Documents"));
+    DlgGetApp->Title = PBOpenApp->Caption();
+    AppFolderItem = DlgGetApp->ShowModal();
+    if (!AppFolderItem)
+        return;
+
+    SparkleModule::AppAbsolutePath = HoldingFolderPath(AppFolderItem->AbsolutePath());
+
+    QStringList keys;
+    QStringList values;
+    if (const auto url = kit::NewCFURLMBSFile(AppFolderItem->NativePath()))
+        if (const auto bundle = kit::CreateBundleMBS(url))
+            if (const auto dictionary = bundle->GetInfoDictionary())
+                if (const auto list = dictionary->List())
+                    for (int i = 0; i < list->Count(); ++i) {
+                        keys << st(list->Key(i));
+                        values << st(list->Value(i));
+                    }
+
+    bool isApplication = false;
+    bool hasFeed = false;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType")) && fw::Equals(values[i], QStringLiteral("APPL")))
+            isApplication = true;
+        if (fw::Equals(keys[i], QStringLiteral("CFBundleVersion")))
+            Version = ThreeFieldVersion(values[i]);
+        if (fw::Equals(keys[i], QStringLiteral("SUFeedURL")))
+            hasFeed = true;
+    }
+
+    if (!isApplication) {
+        fw::MsgBox(AppFolderItem->DisplayName() + Verbaline::StrNotAnApp);
+        return;
+    }
+
+    EFFolderName->SetEnabled(true);
+    PBChangeMainUrl->SetEnabled(true);
+    PBSave->SetEnabled(true);
+    FolderPLIST = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:Info.plist");
+    if (const auto loaded = LoadInfoPlist(FolderPLIST)) {
+        EditField2->SetText(*loaded);
+        const QString displayName = AppFolderItem->DisplayName();
+        const int p = fw::InStr(1, displayName, DotApp());
+        PrgName = p > 0 ? displayName.left(p - 1) : displayName;
+        STNameVersion->SetText(PrgName + u" Version " + Version);
+        EFFolderName->SetText(PrgName);
+        if (hasFeed)
+            EditField2->SetText(PlistEdit::CutFeedKey(EditField2->Text()));
+        SetUpInfoPLIST();
+        CanChange = true;
+    }
+
+    // Install Sparkle.framework beside the application's executable.
+    const auto defaultSource = [] { return fw::SpecialFolder::Documents()->Child(QStringLiteral("Sparkle.framework")); };
+    fw::FolderItemRef source;
+    int error = 0;
+    bool copied = false;
+    bool keepLooking = true;
+    while (keepLooking) {
+        if (Verbaline::SparlkleFolderItemElsewhere && !Verbaline::SparkleFolerPath.isEmpty()) {
+            source = fw::GetFolderItem(Verbaline::SparkleFolerPath);
+            if (source && fw::Equals(source->AbsolutePath(), defaultSource()->AbsolutePath())) {
+                Verbaline::SparlkleFolderItemElsewhere = false;
+                App().WritePreferences();
+            }
+        } else {
+            source = defaultSource();
+        }
+        if (source && source->Exists()) {
+            source->CopyFileTo(fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:"));
+            error = source->LastErrorCode();
+            Refresh(true);
+            copied = true;
+            keepLooking = false;
+        } else if (GetPathOfSparkFrame(source)) {
+            Verbaline::SparkleFolerPath = source->AbsolutePath();
+            Verbaline::SparlkleFolderItemElsewhere = true;
+            App().WritePreferences();
+        } else {
+            keepLooking = false;
+        }
+    }
+
+    if (!copied)
+        fw::MsgBox(QStringLiteral("Unable to find Sparkle.framework"));
+    else if (error != 0)
+        fw::MsgBox(Verbaline::StrSparkleAlereadyThere);
+    else
+        fw::MsgBox(Verbaline::StrSparkleInstallOk);
+}
+
+QString MW::st(const std::shared_ptr<kit::CFObjectMBS>& object)
+{
+    const auto text = std::dynamic_pointer_cast<kit::CFStringMBS>(object);
+    return text ? text->Str() : QString();
+}
 
 bool MW::GetPathOfSparkFrame(fw::FolderItemRef& folder)
 {
-    folder = nullptr;
-    return false;
+    fw::SelectFolderDialog dialog;
+    dialog.ActionButtonCaption = QStringLiteral("Ok");
+    dialog.Title = Verbaline::StrWhereIsSparkle;
+    dialog.PromptText = Verbaline::StrFindSparkle;
+    dialog.InitialDirectory = fw::Volume(0)->Child(QStringLiteral("Documents"));
+    folder = dialog.ShowModal();
+    return folder != nullptr;
 }
 
 void MW::EFFolderName_TextChange()
@@ -141,15 +325,142 @@ void MW::PBUpdate_Action()
     PBUpdate->SetEnabled(false);
 }
 
-void MW::SetUpInfoPLIST() {}
+void MW::SetUpInfoPLIST()
+{
+    const QString& name = PrgName;
+    const QString base = FeedUrls::Base(Verbaline::StrPlistPath, Verbaline::StrBBB, EFFolderName->Text());
+    const QString feedUrl = FeedUrls::Appcast(base, name);
+    STURLPath->SetText(FeedUrls::Zip(base, name, Version));
+    XXXXXXChange = name;
+    VVVVVVChange = name + u" Version " + Version;
+    DDDDDDChange = FeedUrls::ReleaseNotes(base, name);
+    YYYYYYChange = feedUrl;
+    ZZZZZZChange = FeedUrls::Zip(base, name, Version);
 
-void MW::UpdateInterface() {}
+    switch (gEdit) {
+    case 1:
+        EditField1->SetText(PlistEdit::InsertFeedKey(EditField2->Text(), Verbaline::StrPlistKey,
+                                                     PlistEdit::FeedLine(feedUrl), fw::EndOfLine()));
+        break;
+    case 2:
+        LLLLLLChange = ZipAppFile(u'_' + Version);
+        if (LLLLLLChange.isEmpty()) {
+            fw::MsgBox(SparkleModule::StrErrorInCompression);
+            // Back to the Info.plist, still shown: the next Save writes it
+            // again and retries the zip, rather than saving it as the appcast.
+            gEdit = 1;
+            break;
+        }
+        EditField1->SetText(EFXMLMod->Text());
+        Refresh(true);
+        EditField1->SetText(Documents::Appcast(EditField1->Text(), XXXXXXChange, VVVVVVChange, DDDDDDChange,
+                                               YYYYYYChange, ZZZZZZChange, LLLLLLChange));
+        break;
+    case 3:
+        EditField1->SetText(Documents::ReleaseNotes(EFDescription->Text(), name, Version));
+        break;
+    default:
+        break;
+    }
+}
 
-void MW::PBSave_Action() {}
+void MW::UpdateInterface()
+{
+    const QString base = FeedUrls::Base(Verbaline::StrPlistPath, Verbaline::StrBBB, EFFolderName->Text());
+    STURLPath->SetText(FeedUrls::Zip(base, PrgName, Version));
+}
 
-QString MW::ZipAppFile(const QString&) { return QString(); }
+void MW::PBSave_Action()
+{
+    switch (gEdit) {
+    case 1: {
+        if (!FolderPLIST)
+            return;
+        if (const int code = WriteDocument(FolderPLIST, EditField1->Text())) {
+            ShowWriteError(code);
+            return;
+        }
+        gEdit = 2;
+        SetUpInfoPLIST();
+        PBUpdate->SetEnabled(false);
+        PBChangeMainUrl->SetEnabled(false);
+        EFFolderName->SetEnabled(false);
+        break;
+    }
+    case 2: {
+        const auto appcast = fw::GetFolderItem(SparkleModule::AppAbsolutePath + PrgName + u".xml");
+        if (!appcast)
+            return;
+        // A failed write keeps the appcast on screen, to be saved again.
+        if (const int code = WriteDocument(appcast, EditField1->Text())) {
+            ShowWriteError(code);
+            return;
+        }
+        gEdit = 3;
+        EditField1->SetText(EFDescription->Text());
+        SetUpInfoPLIST();
+        PBUpdate->SetEnabled(false);
+        break;
+    }
+    case 3: {
+        const auto notes = fw::GetFolderItem(SparkleModule::AppAbsolutePath + u"Description" + PrgName + u".html");
+        if (!notes)
+            return;
+        if (const int code = WriteDocument(notes, EditField1->Text())) {
+            ShowWriteError(code);
+            return;
+        }
+        fw::MsgBox(Verbaline::StrAbetterHTML);
+        EditField1->SetText(Verbaline::StrNextApp);
+        PBSave->SetEnabled(false);
+        gEdit = 1;
+        PBUpdate->SetEnabled(false);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
-QString MW::CompressFile(const QString&) { return QString(); }
+QString MW::ZipAppFile(const QString& suffix)
+{
+    const auto zip = fw::GetFolderItem(CompressFile(suffix));
+    if (!zip || !zip->Exists())
+        return QString();
+    // ditto names the archive after the bundle: Foo.app.zip becomes Foo_1.2.3.zip.
+    const QString newName = fw::Replace(zip->Name(), DotApp(), suffix);
+    if (newName != zip->Name()) {
+        zip->SetName(newName);
+        if (zip->LastErrorCode() != 0)
+            return QString();
+    }
+    return fw::Str(zip->Length());
+}
+
+QString MW::CompressFile(const QString& suffix)
+{
+    if (!AppFolderItem)
+        return QString();
+    fw::Shell shell;
+    const QString archive = AppFolderItem->ShellPath() + u".zip";
+    QString p = AppFolderItem->AbsolutePath();
+    if (p.endsWith(u':'))
+        p.chop(1);
+
+    const auto folder = AppFolderItem->Parent();
+    if (folder) {
+        if (const auto earlier = folder->Child(fw::Replace(AppFolderItem->Name(), DotApp(), suffix) + u".zip");
+            earlier && earlier->Exists())
+            earlier->Delete();
+        // An archive left under ditto's own name would pass for this run's
+        // when ditto fails.
+        if (const auto stale = folder->Child(AppFolderItem->Name() + u".zip"); stale && stale->Exists())
+            stale->Delete();
+    }
+
+    shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + AppFolderItem->ShellPath() + u' ' + archive);
+    return p + u".zip";
+}
 
 // The root URL.
 

@@ -1,5 +1,7 @@
 #pragma once
-// The preferences dialog.
+// The preferences dialog: check for updates at start, language (applied to
+// the whole program at once) and root URL. Its calibration and orientation
+// controls stay hidden and pass their values through.
 #include "platform/framework/CheckBox.h"
 #include "platform/framework/EditField.h"
 #include "platform/framework/GroupBox.h"
@@ -38,11 +40,28 @@ public:
     fw::EditField* EFRoot = nullptr;
     fw::StaticText* STRootName = nullptr;
 
+    void RBInch_Action();
+    void RBmm_Action();
+    void PBOk_Action();
+    void PBCancel_Action();
+    void PPLangage_Change();
+    void CBPortrait_Action();
+    void CBLandscape_Action();
+    void Event_Open() override { Init(); }
+    void Event_Activate() override { Init(); }
+    void Init();
+    void SelectUnit();
+    void FixeLangage();
+    void CallValueChange(qint32 editId);
+
 private:
     PrefsDlg();
     void Layout();
     void CreateControls();
     void _CreateControls0();
+    // The calibration field's value, limits, step and format for a unit.
+    void SetFieldUnit(qint32 unit);
+    void FillLangages();
     template <class T>
     friend T& fw::Singleton();
 };

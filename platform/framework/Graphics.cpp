@@ -1,5 +1,6 @@
 #include "platform/framework/Graphics.h"
 
+#include "platform/framework/Control.h"
 #include "platform/framework/Picture.h"
 
 #include <QFontMetricsF>
@@ -14,10 +15,13 @@ Graphics::~Graphics() = default;
 Graphics::Graphics(Graphics&&) noexcept = default;
 Graphics& Graphics::operator=(Graphics&&) noexcept = default;
 
-void Graphics::SetTextSize(int size)
+void Graphics::SetTextFont(const QString& family)
 {
-    font_.setPointSize(size > 0 ? size : QFont().pointSize());
+    font_.setFamily(family.isEmpty() || family == QLatin1String("System") ? QFont().family() : family);
 }
+
+// Measured as the controls show it, so a label sized by StringWidth fits.
+void Graphics::SetTextSize(int size) { font_.setPixelSize(DesignFontPixels(size)); }
 
 double Graphics::StringWidth(const QString& text) const
 {

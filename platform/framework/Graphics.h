@@ -20,8 +20,9 @@ public:
     Graphics& operator=(Graphics&&) noexcept;
 
     void SetForeColor(const QColor& color) { foreColor_ = color; }
-    void SetTextFont(const QString& family) { font_.setFamily(family); }
-    // 0 is the system's default size.
+    // "System" (or "") is the default interface font that controls use.
+    void SetTextFont(const QString& family);
+    // The controls' design sizes; 0 is the system's default size.
     void SetTextSize(int size);
     void SetBold(bool on) { font_.setBold(on); }
     void SetItalic(bool on) { font_.setItalic(on); }

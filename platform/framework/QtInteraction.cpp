@@ -28,11 +28,33 @@ bool IsBundle(const QString& path)
 {
     return path.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) && QFileInfo(path).isDir();
 }
+
+// An open dialog in which a bundle is one item: choosing it, by a click on
+// Open or a typed path, picks it instead of entering it.
+class BundleOpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString bundle;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && IsBundle(files.constFirst())) {
+            bundle = QDir::cleanPath(files.constFirst());
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 } // namespace
 
 int QtInteraction::MessageBox(const QString& text, int buttons, const QString& title)
 {
     QMessageBox box(QApplication::activeWindow());
+    // A window shown meanwhile (the splash giving way) must not bury it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("Feedwright") : title);
     const int icon = buttons & 0xF0;
@@ -78,8 +100,9 @@ int QtInteraction::MessageBox(const QString& text, int buttons, const QString& t
 
 QString QtInteraction::ChooseFile(const FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, StartFolder(request.initialDirectory));
+    BundleOpenDialog dialog(QApplication::activeWindow(), request.title, StartFolder(request.initialDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (!request.actionButtonCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.actionButtonCaption);
     if (request.foldersOnly) {
@@ -90,19 +113,18 @@ QString QtInteraction::ChooseFile(const FileDialogRequest& request)
         return dialog.selectedFiles().constFirst();
     }
     // An application bundle is one item: opening it chooses it instead of
-    // entering it.
+    // entering it, whether double-clicked, opened with the button or typed.
     dialog.setFileMode(QFileDialog::ExistingFile);
-    QString bundle;
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& dir) {
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog](const QString& dir) {
         if (IsBundle(dir)) {
-            bundle = QDir::cleanPath(dir);
+            dialog.bundle = QDir::cleanPath(dir);
             static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         }
     });
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    if (!bundle.isEmpty())
-        return bundle;
+    if (!dialog.bundle.isEmpty())
+        return dialog.bundle;
     return dialog.selectedFiles().isEmpty() ? QString() : dialog.selectedFiles().constFirst();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/kit/SparkleMBS.h"
 
+#include "platform/framework/Dispatch.h"
 #include "platform/framework/Interaction.h"
 #include "platform/kit/NSExceptionMBS.h"
 #include "platform/updater/EngineApi.h"
@@ -156,7 +157,9 @@ void SparkleMBS::OnEngineResult(void *context, const FeedwrightCheckResult *resu
     answer.foundVersion = QString::fromUtf8(result->foundVersion);
     answer.pageUrl = QString::fromUtf8(result->pageUrl);
     answer.errorText = QString::fromUtf8(result->errorText);
-    QTimer::singleShot(0, self->engine_->events.get(), [self, answer] { self->Deliver(answer); });
+    // An event like any other: what escapes its handler must not cross Qt's event loop.
+    QTimer::singleShot(0, self->engine_->events.get(),
+                       [self, answer] { fw::Dispatch([&] { self->Deliver(answer); }); });
 }
 
 void SparkleMBS::Deliver(const Answer &answer) {

@@ -108,6 +108,7 @@ TEST_F(RecentItems, ChoosingASlotMarksItUnlessTheLastAddSwapped)
 
 TEST_F(RecentItems, ClearingResetsTheDefaultIndex)
 {
+    Open();
     Fill({"Root:a"});
     R::IndexDefaultRecent = 5;
     MenuItemSuppress()->Choose();

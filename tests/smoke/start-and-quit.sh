@@ -4,6 +4,8 @@
 # exit status and the preferences file that quitting writes.
 set -euo pipefail
 bundle="$1"
+# The tests run offscreen; this one needs the real display.
+export QT_QPA_PLATFORM=xcb
 
 run() {
   HOME="$home" XDG_CONFIG_HOME="$home/.config" "$bundle/Contents/MacOS/Feedwright" &
@@ -19,7 +21,7 @@ run() {
     echo "the main window never appeared"; kill "$pid"; exit 1
   fi
   xdotool windowfocus --sync "$win"
-  xdotool key --window "$win" ctrl+q
+  xdotool key ctrl+q
   status=0
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break

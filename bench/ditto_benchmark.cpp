@@ -1,0 +1,98 @@
+// Google Benchmark of the archiver core: the whole archive of a scaled-down
+// fixture bundle by worker count, and the two deflate paths by level.
+// Run by hand: build with -DFEEDWRIGHT_BENCH=ON, then bench/ditto_benchmark.
+// DITTO_BENCH_SCALE (default 0.2, about 30 MB) sets the fixture's size.
+#include "Fixture.h"
+#include "platform/ditto/Archiver.h"
+#include "platform/ditto/Deflater.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct FixtureFolder {
+    std::string root;
+    std::string bundle;
+    fw::bench::FixtureSummary summary;
+
+    FixtureFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ditto-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        bundle = root + "/Fixture.app";
+        const char *scale = std::getenv("DITTO_BENCH_SCALE");
+        summary = fw::bench::makeFixture(bundle, scale ? std::atof(scale) : 0.2);
+    }
+    ~FixtureFolder() { std::filesystem::remove_all(root); }
+};
+
+FixtureFolder &fixture() {
+    static FixtureFolder f;
+    return f;
+}
+
+void BM_Archive(benchmark::State &state) {
+    FixtureFolder &f = fixture();
+    fw::ditto::ArchiveOptions options;
+    options.source = f.bundle;
+    options.destination = f.root + "/Fixture.app.zip";
+    options.keepParent = true;
+    options.pipeline.workers = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        fw::ditto::Archiver archiver(options);
+        if (!archiver.run())
+            state.SkipWithError(archiver.error().c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.summary.bytes));
+    state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size(options.destination)) / 1e6;
+}
+BENCHMARK(BM_Archive)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+std::string sampleText() {
+    // The fixture's own text: the first large text file is representative.
+    FixtureFolder &f = fixture();
+    const std::string path = f.bundle + "/Contents/Resources/logs/history.log";
+    std::string data(1u << 20, '\0');
+    FILE *file = std::fopen(path.c_str(), "rb");
+    const std::size_t n = file ? std::fread(data.data(), 1, data.size(), file) : 0;
+    if (file)
+        std::fclose(file);
+    data.resize(n);
+    return data;
+}
+
+void BM_DeflateWhole(benchmark::State &state) {
+    const std::string text = sampleText();
+    fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
+    std::vector<std::uint8_t> out;
+    const auto *in = reinterpret_cast<const std::uint8_t *>(text.data());
+    for (auto _ : state)
+        deflater.whole(in, text.size(), out);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_DeflateWhole)->DenseRange(4, 8, 1);
+
+void BM_DeflatePiece(benchmark::State &state) {
+    const std::string text = sampleText();
+    fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
+    std::vector<std::uint8_t> out;
+    const auto *in = reinterpret_cast<const std::uint8_t *>(text.data());
+    const std::size_t dictionary = 32 * 1024;
+    for (auto _ : state)
+        deflater.piece(in, dictionary, in + dictionary, text.size() - dictionary, false, out);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (text.size() - dictionary)));
+    state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(text.size() - dictionary);
+}
+BENCHMARK(BM_DeflatePiece)->DenseRange(4, 8, 1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,298 @@
+#include "platform/ditto/ArchiveFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw::ditto {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1u << 20;
+
+// The named temporary file that exists right now, for the signal handler.
+// Only one archive is written at a time in the ditto program.
+char g_signalTemp[PATH_MAX + 1];
+volatile std::sig_atomic_t g_signalTempSet = 0;
+
+void rememberForSignals(const std::string &name) {
+    g_signalTempSet = 0;
+    if (name.size() <= PATH_MAX) {
+        std::memcpy(g_signalTemp, name.c_str(), name.size() + 1);
+        g_signalTempSet = 1;
+    }
+}
+
+void forgetForSignals() {
+    g_signalTempSet = 0;
+}
+
+extern "C" void removeTempAndDie(int signal) {
+    if (g_signalTempSet)
+        unlink(g_signalTemp); // async-signal-safe
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+std::string baseName(const std::string &path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    const std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random).
+std::string tempNameFor(const std::string &destination) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string suffix(6, 'x');
+    for (char &c : suffix)
+        c = kLetters[random() % (sizeof(kLetters) - 1)];
+    return ArchiveFile::folderOf(destination) + "/." + baseName(destination) + "." + suffix;
+}
+
+} // namespace
+
+void installSignalCleanup() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(s, removeTempAndDie);
+}
+
+ArchiveFile::ArchiveFile(std::string destination, TempKind kind)
+    : m_destination(std::move(destination)), m_kind(kind) {
+    zip_error_init(&m_zipError);
+}
+
+ArchiveFile::~ArchiveFile() {
+    rollback();
+    zip_error_fini(&m_zipError);
+}
+
+std::string ArchiveFile::folderOf(const std::string &path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    const std::size_t slash = p.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return p.substr(0, slash);
+}
+
+mode_t ArchiveFile::newFileMode() {
+    // umask() can only be read by setting it; do it once, before any thread creates files.
+    static const mode_t mode = [] {
+        const mode_t mask = umask(022);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+bool ArchiveFile::fail(int zipError, int systemError, const std::string &message) {
+    zip_error_set(&m_zipError, zipError, systemError);
+    if (m_message.empty())
+        m_message = message;
+    return false;
+}
+
+zip_source_t *ArchiveFile::makeSource(zip_error_t *error) {
+    return zip_source_function_create(&ArchiveFile::callback, this, error);
+}
+
+zip_int64_t ArchiveFile::callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<ArchiveFile *>(self)->handle(data, length, command);
+}
+
+zip_int64_t ArchiveFile::handle(void *data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        // libzip opens only sources that claim the readable commands; ours are
+        // never used for reading (the archive is always new) and refuse.
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+            ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+            ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT:
+        // "No such archive yet": libzip starts a new, empty one.
+        zip_error_set(&m_zipError, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&m_zipError, data, length);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        return begin() ? 0 : -1;
+    case ZIP_SOURCE_WRITE:
+        return write(static_cast<const std::uint8_t *>(data), static_cast<std::size_t>(length))
+                   ? static_cast<zip_int64_t>(length)
+                   : -1;
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t to = zip_source_seek_compute_offset(m_position, m_end, data, length, &m_zipError);
+        if (to < 0)
+            return -1;
+        m_position = static_cast<std::uint64_t>(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(m_position);
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return commit() ? 0 : -1;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        rollback();
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        // Asked for when an archive ends up with no entries; the Archiver
+        // writes an empty archive itself, and an existing DST is its business.
+        return 0;
+    case ZIP_SOURCE_FREE:
+        return 0; // the ArchiveFile belongs to the Archiver
+    default:
+        zip_error_set(&m_zipError, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+bool ArchiveFile::begin() {
+    rollback();
+    m_buffer.clear();
+    m_buffer.reserve(kBufferSize);
+    m_bufferStart = m_position = m_end = 0;
+    const std::string folder = folderOf(m_destination);
+
+    if (m_kind == TempKind::Unnamed && access("/proc/self/fd", X_OK) == 0) {
+        m_fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return true;
+        // EOPNOTSUPP/EISDIR/EINVAL: this file system has no unnamed files; use a named one.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(ZIP_ER_TMPOPEN, errno,
+                        "cannot create the archive in '" + folder + "': " + std::strerror(errno));
+    }
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = tempNameFor(m_destination);
+        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            m_tempName = name;
+            rememberForSignals(name);
+            fchmod(m_fd, newFileMode()); // a finished archive gets the usual mode of a new file
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return fail(ZIP_ER_TMPOPEN, errno,
+                "cannot create the archive in '" + folder + "': " + std::strerror(errno));
+}
+
+bool ArchiveFile::flush() {
+    std::size_t done = 0;
+    while (done < m_buffer.size()) {
+        const ssize_t n = pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done,
+                                 static_cast<off_t>(m_bufferStart + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool ArchiveFile::write(const std::uint8_t *data, std::size_t length) {
+    if (m_fd < 0)
+        return fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
+    // The buffer holds one run of bytes; a write elsewhere (after a seek) flushes it first.
+    if (!m_buffer.empty() && m_position != m_bufferStart + m_buffer.size() && !flush())
+        return false;
+    if (m_buffer.size() + length > kBufferSize && !flush())
+        return false;
+    if (m_buffer.empty())
+        m_bufferStart = m_position;
+    if (length >= kBufferSize) {
+        m_buffer.assign(data, data + length); // rare: libzip writes in small pieces
+        if (!flush())
+            return false;
+    } else {
+        m_buffer.insert(m_buffer.end(), data, data + length);
+    }
+    m_position += length;
+    m_end = std::max(m_end, m_position);
+    return true;
+}
+
+bool ArchiveFile::commit() {
+    if (m_fd < 0)
+        return fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
+    if (!flush())
+        return false;
+    if (ftruncate(m_fd, static_cast<off_t>(m_end)) != 0)
+        return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+
+    if (m_tempName.empty()) {
+        // The unnamed file gets a fresh name first; link() never replaces, rename() does.
+        const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
+        for (int attempt = 0; attempt < 100 && m_tempName.empty(); ++attempt) {
+            const std::string name = tempNameFor(m_destination);
+            if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                m_tempName = name;
+                rememberForSignals(name);
+            } else if (errno != EEXIST) {
+                return fail(ZIP_ER_RENAME, errno,
+                            "cannot name the archive '" + m_destination + "': " + std::strerror(errno));
+            }
+        }
+        if (m_tempName.empty())
+            return fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + m_destination + "'");
+    }
+
+    if (close(m_fd) != 0) {
+        m_fd = -1;
+        return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+    }
+    m_fd = -1;
+    if (rename(m_tempName.c_str(), m_destination.c_str()) != 0)
+        return fail(ZIP_ER_RENAME, errno,
+                    "cannot write the archive as '" + m_destination + "': " + std::strerror(errno));
+    m_tempName.clear();
+    forgetForSignals();
+    return true;
+}
+
+void ArchiveFile::rollback() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.empty()) {
+        unlink(m_tempName.c_str());
+        m_tempName.clear();
+        forgetForSignals();
+    }
+    m_buffer.clear();
+}
+
+bool ArchiveFile::writeEmptyArchive() {
+    // End of central directory record: signature, then 18 zero bytes
+    // (disk numbers, entry counts, directory size and offset, comment length).
+    std::array<std::uint8_t, 22> record{0x50, 0x4b, 0x05, 0x06};
+    if (!begin() || !write(record.data(), record.size()) || !commit()) {
+        rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace fw::ditto

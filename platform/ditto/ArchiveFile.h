@@ -1,0 +1,77 @@
+#pragma once
+// Where libzip writes the archive: a libzip source (write side) over a file of
+// ours, so that the output is atomic however the run ends.
+//
+// The archive is written to an unnamed temporary file in DST's folder
+// (O_TMPFILE; a hidden ".NAME.XXXXXX" file where the file system cannot do
+// that) and takes DST's name only when libzip commits the finished archive,
+// through a link to a fresh temporary name and a rename() over DST. A failed
+// or interrupted run therefore leaves neither DST nor a temporary file (with
+// O_TMPFILE even a killed one; the named fallback is removed on failure and
+// on SIGINT, SIGTERM and SIGHUP).
+//
+// libzip's own file source would also write to a temporary name and rename,
+// but leaves that name behind when the process is killed, and writes through
+// stdio in 8 KiB pieces; this one buffers 1 MiB and owns its temporary file.
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+#include <zip.h>
+
+namespace fw::ditto {
+
+class ArchiveFile {
+public:
+    enum class TempKind { Unnamed, Named }; // Unnamed falls back to Named when not possible
+
+    explicit ArchiveFile(std::string destination, TempKind kind = TempKind::Unnamed);
+    ~ArchiveFile();
+    ArchiveFile(const ArchiveFile &) = delete;
+    ArchiveFile &operator=(const ArchiveFile &) = delete;
+
+    // A new libzip source over this file; zip_open_from_source() takes it over.
+    // The ArchiveFile must outlive the zip_t.
+    zip_source_t *makeSource(zip_error_t *error);
+
+    // Writes an archive with no entries (libzip writes nothing at all for
+    // one): only the end of central directory record. Atomic like the rest.
+    bool writeEmptyArchive();
+
+    // A sentence on what went wrong, empty when nothing did (or libzip knows better).
+    const std::string &error() const { return m_message; }
+
+    // The folder DST is in (".") for a bare name.
+    static std::string folderOf(const std::string &path);
+
+    // The mode bits a new file gets (0666 less the umask).
+    static mode_t newFileMode();
+
+private:
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command);
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command);
+
+    bool begin();
+    bool write(const std::uint8_t *data, std::size_t length);
+    bool flush();
+    bool commit();
+    void rollback();
+    bool fail(int zipError, int systemError, const std::string &message);
+
+    std::string m_destination;
+    TempKind m_kind;
+    int m_fd = -1;
+    std::string m_tempName; // a named temporary file that exists now (to remove on failure)
+    std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_bufferStart = 0; // file offset of m_buffer[0]
+    std::uint64_t m_position = 0;    // where the next write goes
+    std::uint64_t m_end = 0;         // the file's length so far
+    zip_error_t m_zipError;
+    std::string m_message;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP remove a named temporary archive before
+// the process ends. For the ditto program; a library user decides for itself.
+void installSignalCleanup();
+
+} // namespace fw::ditto

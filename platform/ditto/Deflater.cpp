@@ -1,0 +1,90 @@
+#include "platform/ditto/Deflater.h"
+
+#include <algorithm>
+#include <cstring>
+#include <libdeflate.h>
+#include <new>
+#include <zlib.h>
+
+namespace fw::ditto {
+
+namespace {
+constexpr std::size_t kWindow = 32 * 1024; // deflate's window: how far back a match may reach
+}
+
+Deflater::Deflater(int level)
+    : m_level(level), m_libdeflate(libdeflate_alloc_compressor(level)),
+      m_zlib(std::make_unique<z_stream_s>()) {
+    if (!m_libdeflate)
+        throw std::bad_alloc();
+    std::memset(m_zlib.get(), 0, sizeof(z_stream_s));
+}
+
+Deflater::~Deflater() {
+    if (m_zlibReady)
+        deflateEnd(m_zlib.get());
+    libdeflate_free_compressor(m_libdeflate);
+}
+
+bool Deflater::whole(const std::uint8_t *data, std::size_t size, std::vector<std::uint8_t> &out) {
+    const std::size_t bound = libdeflate_deflate_compress_bound(m_libdeflate, size);
+    if (m_scratch.size() < bound)
+        m_scratch.resize(bound);
+    const std::size_t n = libdeflate_deflate_compress(m_libdeflate, data, size, m_scratch.data(), bound);
+    if (n == 0) // cannot happen with the bound's room; treat it as a resource failure
+        return false;
+    out.assign(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(n));
+    return true;
+}
+
+bool Deflater::piece(const std::uint8_t *dictionary, std::size_t dictionarySize, const std::uint8_t *data,
+                     std::size_t size, bool last, std::vector<std::uint8_t> &out) {
+    z_stream *z = m_zlib.get();
+    if (!m_zlibReady) {
+        // -15: raw deflate (no zlib header), 32 KiB window; memLevel 8 as zlib's default.
+        if (deflateInit2(z, m_level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return false;
+        m_zlibReady = true;
+    } else if (deflateReset(z) != Z_OK) {
+        return false;
+    }
+    if (dictionarySize > kWindow) {
+        dictionary += dictionarySize - kWindow;
+        dictionarySize = kWindow;
+    }
+    if (dictionarySize > 0 && deflateSetDictionary(z, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK)
+        return false;
+
+    // deflateBound covers a finished stream; a sync flush adds at most 5 bytes more, and a
+    // few bytes on top cover the flush's partial bits.
+    const std::size_t bound = deflateBound(z, static_cast<uLong>(size)) + 16;
+    if (m_scratch.size() < bound)
+        m_scratch.resize(bound);
+    z->next_in = const_cast<Bytef *>(data);
+    z->avail_in = static_cast<uInt>(size);
+    z->next_out = m_scratch.data();
+    z->avail_out = static_cast<uInt>(bound);
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int rc = deflate(z, flush);
+    if (last ? rc != Z_STREAM_END : (rc != Z_OK || z->avail_in != 0 || z->avail_out == 0))
+        return false;
+    out.assign(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(bound - z->avail_out));
+    return true;
+}
+
+std::vector<std::uint8_t> Deflater::emptyStream() {
+    // A final fixed-Huffman block holding only end-of-block: bits 1,01, then 0000000.
+    return {0x03, 0x00};
+}
+
+std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t *data, std::size_t size) {
+    return libdeflate_crc32(crc, data, size);
+}
+
+std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB) {
+    // zlib's combine takes the length as z_off_t, 64-bit on the platforms we build for.
+    static_assert(sizeof(z_off_t) >= 8, "crc32_combine needs a 64-bit z_off_t for files over 2 GiB");
+    return static_cast<std::uint32_t>(crc32_combine(crcA, crcB, static_cast<z_off_t>(sizeB)));
+}
+
+} // namespace fw::ditto

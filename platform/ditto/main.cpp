@@ -1,0 +1,37 @@
+// ditto: the stand-in for the Mac tool /usr/bin/ditto, in the one form the
+// program runs it: ditto -c -k [--rsrc|--norsrc|--sequesterRsrc] [--keepParent] SRC DST.
+// Exit status 0 when DST holds the new archive; 1 when the archive could not be
+// written (no DST is left then); 2 for a command line it does not take.
+#include "platform/ditto/ArchiveFile.h"
+#include "platform/ditto/Archiver.h"
+#include "platform/ditto/CommandLine.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    fw::ditto::CommandLine commandLine;
+    const auto invocation = commandLine.parse(args);
+    if (!invocation) {
+        std::fprintf(stderr, "ditto: %s\n%s", commandLine.error().c_str(),
+                     fw::ditto::CommandLine::usage().c_str());
+        return 2;
+    }
+
+    fw::ditto::installSignalCleanup();
+    fw::ditto::ArchiveOptions options;
+    options.source = invocation->source;
+    options.destination = invocation->destination;
+    options.keepParent = invocation->keepParent;
+    fw::ditto::Archiver archiver(options);
+    const bool ok = archiver.run();
+    for (const std::string &warning : archiver.warnings())
+        std::fprintf(stderr, "ditto: %s\n", warning.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "ditto: %s\n", archiver.error().c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,180 @@
+// A failed run leaves nothing: no archive at DST (not even an older one), no
+// temporary file, a non-zero status and a clear message.
+#include "DittoTestSupport.h"
+#include "platform/ditto/Archiver.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace fw::ditto;
+using namespace fw::ditto::test;
+
+namespace {
+
+void makeApp(const std::string &app) {
+    makeFolder(app);
+    makeFolder(app + "/Contents");
+    writeFile(app + "/Contents/Info.plist", "<plist/>");
+    writeFile(app + "/Contents/data", textData(300000, 5));
+}
+
+// Runs ditto as the program does, as an unprivileged user when the tests run
+// as root (root may write anywhere and read anything, so the permission cases
+// need somebody else).
+RunResult runDittoUnprivileged(const std::vector<std::string> &args) {
+    std::vector<std::string> argv;
+    if (isRoot())
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    argv.push_back(dittoPath());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+} // namespace
+
+TEST(DittoFailure, missingSource_exitOneNoArchive) {
+    TempFolder t;
+    const RunResult r =
+        run({dittoPath(), "-c", "-k", "--rsrc", "--keepParent", t / "Nope.app", t / "Nope.app.zip"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ditto: cannot read the source"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Nope.app"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(t.path()).empty());
+}
+
+TEST(DittoFailure, missingDestinationFolder_exitOneNothingWritten) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    const RunResult r =
+        run({dittoPath(), "-c", "-k", "--keepParent", t / "A.app", t / "no/such/folder/A.zip"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("destination folder"), std::string::npos) << r.err;
+    EXPECT_EQ(listFolder(t.path()), std::vector<std::string>{"A.app"});
+}
+
+TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    makeFolder(t / "A.zip");
+    writeFile(t / "A.zip/keep", "keep");
+    const RunResult r = run({dittoPath(), "-c", "-k", "--keepParent", t / "A.app", t / "A.zip"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(t / "A.zip/keep"), "keep");
+}
+
+TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    makeFolder(t / "locked", 0555);
+    const RunResult r =
+        runDittoUnprivileged({"-c", "-k", "--rsrc", "--keepParent", t / "A.app", t / "locked/A.app.zip"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot create the archive in"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(t / "locked").empty());
+}
+
+TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    writeFile(t / "A.app/Contents/secret", textData(5000, 1), 0600);
+    chmod((t / "A.app/Contents/secret").c_str(), 0000);
+    makeFolder(t / "out", 0777); // writable for the unprivileged user
+    const RunResult r = runDittoUnprivileged({"-c", "-k", "--keepParent", t / "A.app", t / "out/A.app.zip"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot open"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("secret"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(t / "out").empty());
+}
+
+TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    makeFolder(t / "A.app/Contents/closed", 0000);
+    makeFolder(t / "out", 0777);
+    const RunResult r = runDittoUnprivileged({"-c", "-k", "--keepParent", t / "A.app", t / "out/A.app.zip"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("closed"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(t / "out").empty());
+}
+
+TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails) {
+    // The program takes an archive's presence as success: a failed run must
+    // not leave an older archive of that name to be mistaken for its own.
+    TempFolder t;
+    makeApp(t / "A.app");
+    writeFile(t / "A.app/Contents/secret", "s", 0000);
+    makeFolder(t / "out", 0777);
+    writeFile(t / "out/A.app.zip", "an older archive", 0666);
+    const RunResult r = runDittoUnprivileged({"-c", "-k", "--keepParent", t / "A.app", t / "out/A.app.zip"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("removed the older"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(t / "out").empty());
+}
+
+TEST(DittoFailure, libraryRunFailing_namedTemporaryRemovedToo) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    ArchiveOptions options;
+    options.source = t / "missing.app";
+    options.destination = t / "A.zip";
+    options.temporary = ArchiveFile::TempKind::Named;
+    Archiver archiver(options);
+    EXPECT_FALSE(archiver.run());
+    EXPECT_FALSE(archiver.error().empty());
+    EXPECT_EQ(listFolder(t.path()), std::vector<std::string>{"A.app"});
+}
+
+TEST(DittoFailure, namedTemporary_successLeavesOnlyTheArchive) {
+    TempFolder t;
+    makeApp(t / "A.app");
+    ArchiveOptions options;
+    options.source = t / "A.app";
+    options.destination = t / "A.zip";
+    options.keepParent = true;
+    options.temporary = ArchiveFile::TempKind::Named;
+    Archiver archiver(options);
+    ASSERT_TRUE(archiver.run()) << archiver.error();
+    EXPECT_EQ(listFolder(t.path()), (std::vector<std::string>{"A.app", "A.zip"}));
+    struct stat st;
+    ASSERT_EQ(stat((t / "A.zip").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, ArchiveFile::newFileMode());
+    EXPECT_EQ(run({"/usr/bin/unzip", "-tq", t / "A.zip"}).status, 0);
+}
+
+TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary) {
+    // A run stopped by SIGTERM part-way: nothing at DST, nothing beside it.
+    TempFolder t;
+    makeFolder(t / "A.app");
+    for (int i = 0; i < 40; ++i)
+        writeFile(t / ("A.app/f" + std::to_string(i)), noiseData(1u << 20, static_cast<std::uint64_t>(i)));
+    makeFolder(t / "out");
+    for (int delayMs : {0, 5, 20, 60}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string src = t / "A.app";
+            const std::string dst = t / "out/A.zip";
+            execl(dittoPath().c_str(), "ditto", "-c", "-k", "--keepParent", src.c_str(), dst.c_str(),
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        usleep(static_cast<useconds_t>(delayMs * 1000));
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::vector<std::string> left = listFolder(t / "out");
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(left, std::vector<std::string>{"A.zip"}); // finished before the signal
+            unlink((t / "out/A.zip").c_str());
+        } else {
+            EXPECT_TRUE(left.empty()) << "delay " << delayMs << "ms left " << left.size() << " files";
+        }
+    }
+}

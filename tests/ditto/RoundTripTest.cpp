@@ -1,0 +1,261 @@
+// Larger archives through Info-ZIP unzip: many entries of all sizes on
+// several pipeline shapes, hostile names, more than 65535 entries (zip64
+// count), and (by hand) a file over 4 GiB.
+#include "DittoTestSupport.h"
+#include "platform/ditto/Archiver.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fw::ditto;
+using namespace fw::ditto::test;
+
+namespace {
+
+bool archive(const std::string &source, const std::string &destination, PipelineOptions pipeline = {}) {
+    ArchiveOptions options;
+    options.source = source;
+    options.destination = destination;
+    options.keepParent = true;
+    options.pipeline = pipeline;
+    Archiver archiver(options);
+    const bool ok = archiver.run();
+    EXPECT_TRUE(ok) << archiver.error();
+    return ok;
+}
+
+void expectSameTree(const std::string &expected, const std::string &actual, bool compareTimes = true) {
+    for (const std::string &d : compareTrees(expected, actual, compareTimes))
+        ADD_FAILURE() << d;
+}
+
+// About 1500 entries, 12 MB: tiny and medium text files, incompressible
+// files, files around the small-file limit and the piece size, large files
+// in many pieces, links and empty things, in nested folders.
+void makeMixedTree(const std::string &app) {
+    makeFolder(app);
+    std::uint64_t seed = 1;
+    for (int folder = 0; folder < 12; ++folder) {
+        const std::string f = app + "/folder" + std::to_string(folder);
+        makeFolder(f);
+        makeFolder(f + "/sub");
+        for (int i = 0; i < 110; ++i) {
+            const std::size_t size = (seed * 7919) % (i % 10 == 0 ? 60000 : 3000);
+            writeFile(f + "/t" + std::to_string(i) + ".txt", textData(size, ++seed),
+                      i % 7 == 0 ? 0755 : 0644);
+        }
+        for (int i = 0; i < 10; ++i) {
+            ++seed;
+            writeFile(f + "/sub/n" + std::to_string(i) + ".bin", noiseData((seed * 31) % 40000, seed));
+        }
+        makeSymlink("../folder" + std::to_string((folder + 1) % 12), f + "/next");
+        makeFolder(f + "/sub/empty");
+    }
+    makeFolder(app + "/large");
+    // Around the limits used below (100000 and 65536) and well past them.
+    for (std::size_t size : {65535u, 65536u, 65537u, 99999u, 100000u, 100001u, 131072u, 131073u})
+        writeFile(app + "/large/edge" + std::to_string(size), textData(size, ++seed));
+    writeFile(app + "/large/text", textData(3u << 20, ++seed));
+    writeFile(app + "/large/noise", noiseData((2u << 20) + 12345, ++seed), 0755);
+    const std::string mixed = textData(1u << 20, 101) + noiseData(1u << 20, 102) +
+                              std::string(1u << 20, '\0') + textData(777777, 103);
+    writeFile(app + "/large/mixed", mixed);
+}
+
+struct Shape {
+    const char *name;
+    PipelineOptions options;
+};
+
+class DittoRoundTrip : public ::testing::TestWithParam<Shape> {};
+
+} // namespace
+
+TEST_P(DittoRoundTrip, mixedTree_unzipsToTheSameTree) {
+    TempFolder t;
+    makeFolder(t / "src");
+    makeMixedTree(t / "src/Mixed.app");
+    ASSERT_TRUE(archive(t / "src/Mixed.app", t / "Mixed.zip", GetParam().options));
+
+    const RunResult test = run({"/usr/bin/unzip", "-tq", t / "Mixed.zip"});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
+    makeFolder(t / "out");
+    const RunResult r = unzipInto(t / "Mixed.zip", t / "out");
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectSameTree(t / "src", t / "out");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DittoRoundTrip,
+    ::testing::Values(Shape{"defaults", {}},
+                      // One worker, a window of one unit: the writer and the worker take turns.
+                      Shape{"oneWorkerWindowOne", {1, 6, 100000, 65536, 50000, 16, 1}},
+                      // Many workers on small units: much out-of-order completion.
+                      Shape{"manyWorkersSmallUnits", {8, 6, 100000, 65536, 20000, 4, 0}},
+                      // Every file in pieces, fastest and strongest levels.
+                      Shape{"allPiecesLevel1", {3, 1, 0, 65536, 1u << 20, 512, 0}},
+                      Shape{"level9", {4, 9, 1u << 20, 1u << 20, 1u << 20, 512, 0}}),
+    [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Names that a shell, a zip tool or a careless parser might trip over.
+// (Info-ZIP unzip keeps control characters in names only with -^.)
+const std::vector<std::string> &hostileNames() {
+    static const std::vector<std::string> names = {
+        "with blank",
+        "two  blanks ",
+        "single'quote",
+        "double\"quote",
+        "dollar$HOME",
+        "$(touch pwned)",
+        "back`tick`",
+        "semi;colon",
+        "amp&ersand",
+        "pipe|bar",
+        "new\nline",
+        "tab\tname",
+        "-leading-dash",
+        "--keepParent",
+        "-c",
+        "ünïcødé",
+        "日本語.txt",
+        "emoji 🚀",
+        "back\\slash",
+        "star*",
+        "question?",
+        "[brackets]",
+        "{braces}",
+        "#hash",
+        "~tilde",
+        "colon:name",
+        "percent%20",
+        "less<greater>",
+        "excl!bang",
+        "equals=sign",
+        "\\\\double",
+        "trailing.",
+        ".hidden",
+        "..dots",
+        "carriage\rret",
+        "a\x01"
+        "control",
+    };
+    return names;
+}
+
+void makeHostileTree(const std::string &app) {
+    makeFolder(app);
+    int i = 0;
+    for (const std::string &name : hostileNames()) {
+        ++i;
+        writeFile(app + "/" + name,
+                  "content of " + name + "\n" + textData(100 + 37 * static_cast<std::size_t>(i), i));
+        makeFolder(app + "/dir " + name);
+        writeFile(app + "/dir " + name + "/" + name, name);
+        makeSymlink(name, app + "/link " + name);
+    }
+    // A name that is not UTF-8 at all.
+    writeFile(app + "/latin1-\xe9t\xe9", "bytes");
+}
+
+} // namespace
+
+TEST(DittoHostileNames, library_roundTripThroughUnzip) {
+    TempFolder t;
+    makeFolder(t / "src");
+    makeHostileTree(t / "src/Hostile.app");
+    ASSERT_TRUE(archive(t / "src/Hostile.app", t / "H.zip"));
+    makeFolder(t / "out");
+    const RunResult r = unzipInto(t / "H.zip", t / "out", true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectSameTree(t / "src", t / "out");
+}
+
+TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell) {
+    // The program's command: "/usr/bin/ditto -c -k --rsrc --keepParent " + path + " " + path + ".zip",
+    // with each path escaped to one shell word, run by /bin/sh -c.
+    for (const std::string &bundleName : {std::string("My App $(touch pwned) `id` ; & 'x' \"y\"\n.app"),
+                                          std::string("-rf *.app"), std::string("Ünïcødé Äpp.app")}) {
+        SCOPED_TRACE(bundleName);
+        TempFolder t;
+        makeFolder(t / "src");
+        const std::string app = t / ("src/" + bundleName);
+        makeHostileTree(app);
+        const std::string command = shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " +
+                                    shellQuote(app) + " " + shellQuote(app) + ".zip";
+        const RunResult r = runShell("cd " + shellQuote(t.path()) + " && " + command);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(exists(t / "pwned"));
+        EXPECT_TRUE(exists(app + ".zip"));
+
+        // Moved out of src/, so that src/ holds only the bundle to compare with.
+        ASSERT_EQ(rename((app + ".zip").c_str(), (t / "moved.zip").c_str()), 0);
+        makeFolder(t / "out");
+        ASSERT_EQ(unzipInto(t / "moved.zip", t / "out", true).status, 0);
+        expectSameTree(t / "src", t / "out");
+    }
+}
+
+TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole) {
+    TempFolder t;
+    const std::string app = t / "src/Many.app";
+    makeFolder(t / "src");
+    makeFolder(app);
+    // 66 folders x 1000 files + the folders themselves: 67067 entries.
+    for (int d = 0; d < 66; ++d) {
+        const std::string f = app + "/d" + std::to_string(d);
+        makeFolder(f);
+        for (int i = 0; i < 1000; ++i)
+            writeFile(f + "/" + std::to_string(i), std::to_string(d * 1000 + i));
+    }
+    ASSERT_TRUE(archive(app, t / "Many.zip"));
+    const std::vector<std::string> names = zipNames(t / "Many.zip");
+    EXPECT_EQ(names.size(), 66u * 1000u + 66u + 1u);
+
+    // The zip64 end of central directory record is there (signature PK\x06\x06).
+    const std::string bytes = readFile(t / "Many.zip");
+    EXPECT_NE(bytes.find(std::string("PK\x06\x06", 4), bytes.size() - 200), std::string::npos);
+
+    makeFolder(t / "out");
+    const RunResult r = unzipInto(t / "Many.zip", t / "out");
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectSameTree(t / "src", t / "out", false);
+}
+
+// Long (minutes, 5 GB of disk for the extraction): run by hand with
+//   test_ditto --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_fileOver4GiB*'
+// A sparse 5 GB file (mostly zeros, some data at the start, the 4 GiB mark
+// and the end) goes through a zip64 entry and comes back byte for byte.
+TEST(DittoZip64, DISABLED_fileOver4GiB_sparseFiveGigabytes_roundTrip) {
+    TempFolder t;
+    const std::string app = t / "src/Big.app";
+    makeFolder(t / "src");
+    makeFolder(app);
+    const std::string big = app + "/big.bin";
+    const std::uint64_t size = 5000000000ull;
+    {
+        const int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+        const std::string marker = noiseData(1u << 20, 42);
+        for (std::uint64_t at :
+             {std::uint64_t(0), std::uint64_t(4294967296ull - 500000ull), size - marker.size()})
+            ASSERT_EQ(pwrite(fd, marker.data(), marker.size(), static_cast<off_t>(at)),
+                      static_cast<ssize_t>(marker.size()));
+        close(fd);
+    }
+    writeFile(app + "/after", "an entry after the big one, at an offset over 4 GiB");
+    ASSERT_TRUE(archive(app, t / "Big.zip"));
+
+    const RunResult test = run({"/usr/bin/unzip", "-tq", t / "Big.zip"});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
+    makeFolder(t / "out");
+    ASSERT_EQ(unzipInto(t / "Big.zip", t / "out").status, 0);
+    const RunResult cmp = run({"/usr/bin/cmp", big, t / "out/Big.app/big.bin"});
+    EXPECT_EQ(cmp.status, 0) << cmp.out << cmp.err;
+    EXPECT_EQ(readFile(t / "out/Big.app/after"), readFile(app + "/after"));
+}

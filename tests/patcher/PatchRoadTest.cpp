@@ -1,0 +1,503 @@
+// The patch road through the main window, with a scripted user and bundles
+// made in the test's own home folder.
+#include "core/App.h"
+#include "core/Verbaline.h"
+#include "extras/SparkleModule.h"
+#include "patcher/MW.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/Shell.h"
+#include "support/UserFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <map>
+#include <plist/plist.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions mode = {})
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+    file.close();
+    if (mode)
+        file.setPermissions(mode);
+}
+
+QByteArray PlistXml(const QByteArray& version, const QByteArray& extra = {})
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                     "\t<key>CFBundlePackageType</key>\n\t<string>APPL</string>\n";
+    if (!version.isNull())
+        xml += "\t<key>CFBundleVersion</key>\n\t<string>" + version + "</string>\n";
+    return xml + extra + "</dict>\n</plist>\n";
+}
+
+// The string value of key in a property list, read with libplist.
+std::string PlistString(const QByteArray& bytes, const char* key)
+{
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root)
+        return "<not a property list>";
+    std::string result = "<missing>";
+    if (plist_t node = plist_dict_get_item(root, key)) {
+        char* value = nullptr;
+        plist_get_string_val(node, &value);
+        result = value ? value : "";
+        std::free(value);
+    }
+    plist_free(root);
+    return result;
+}
+
+struct Shown {
+    QString title, link, itemTitle, description, url, length;
+};
+
+Shown ParseAppcast(const QByteArray& xml, QString& error)
+{
+    Shown shown;
+    QXmlStreamReader reader(xml);
+    bool inItem = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const auto name = reader.name();
+            if (name == u"item")
+                inItem = true;
+            else if (name == u"title")
+                (inItem ? shown.itemTitle : shown.title) = reader.readElementText();
+            else if (name == u"link")
+                shown.link = reader.readElementText();
+            else if (name == u"description" && inItem)
+                shown.description = reader.readElementText();
+            else if (name == u"enclosure") {
+                shown.url = reader.attributes().value(QStringLiteral("url")).toString();
+                shown.length = reader.attributes().value(QStringLiteral("length")).toString();
+            }
+        }
+    }
+    if (reader.hasError())
+        error = reader.errorString();
+    return shown;
+}
+
+class PatchRoadTest : public fwtest::UserFixture {
+protected:
+    void SetUp() override
+    {
+        UserFixture::SetUp();
+        fw::Application::SetBundleForTesting(QStringLiteral(FEEDWRIGHT_BUILT_BUNDLE));
+        _Startup({1, 2, 3, 45});
+        Verbaline::Langage = 0;
+        Verbaline::SetLangage();
+        Verbaline::StrBBB = QStringLiteral("www.example.com/apps/");
+        QDir().mkpath(home->Config() + u"/Tinkerloft");
+        App().PrefFile = fw::FolderItem::FromPosix(home->Config() + u"/Tinkerloft")->AbsolutePath() +
+                         u"MacPrefsFeedwright.txt";
+        Verbaline::SparlkleFolderItemElsewhere = false;
+        Verbaline::SparkleFolerPath.clear();
+        SparkleModule::AppAbsolutePath.clear();
+        apps = home->Path() + u"/Apps";
+        QDir().mkpath(apps);
+        MakeSparkleSource(home->Documents() + u"/Sparkle.framework");
+        UseDitto(QStringLiteral("zip"));
+    }
+
+    void TearDown() override
+    {
+        fw::Shell::SetDittoPathForTesting(QString());
+        UserFixture::TearDown();
+    }
+
+    // A framework folder like the real one: versions and top-level links.
+    static void MakeSparkleSource(const QString& dir)
+    {
+        WriteFile(dir + u"/Versions/A/Sparkle", "engine\x00\x01\x02", QFile::ReadOwner | QFile::WriteOwner |
+                                                                           QFile::ExeOwner | QFile::ReadGroup |
+                                                                           QFile::ExeGroup);
+        WriteFile(dir + u"/Versions/A/Resources/Info.plist", "<plist/>\n");
+        QFile::link(QStringLiteral("A"), dir + u"/Versions/Current");
+        QFile::link(QStringLiteral("Versions/Current/Sparkle"), dir + u"/Sparkle");
+        QFile::link(QStringLiteral("Versions/Current/Resources"), dir + u"/Resources");
+    }
+
+    QString MakeBundle(const QString& name, const QByteArray& plist, bool withMacOS = true)
+    {
+        const QString bundle = apps + u'/' + name;
+        WriteFile(bundle + u"/Contents/Info.plist", plist);
+        if (withMacOS)
+            WriteFile(bundle + u"/Contents/MacOS/Foo", "#!/bin/sh\necho foo\n",
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        else
+            QDir().mkpath(bundle + u"/Contents");
+        return bundle;
+    }
+
+    // "zip": a stand-in that zips with Info-ZIP; "fail": one that makes
+    // nothing; "built": the bundle's own archiver when it has been built.
+    void UseDitto(const QString& kind)
+    {
+        const QString built = QStringLiteral(FEEDWRIGHT_BUILT_BUNDLE "/Contents/MacOS/ditto");
+        if (kind == u"built" && QFileInfo(built).isExecutable()) {
+            fw::Shell::SetDittoPathForTesting(built);
+            return;
+        }
+        const QString script = home->Path() + u"/ditto-" + kind;
+        const QByteArray body = kind == u"fail"
+                                    ? QByteArray("#!/bin/sh\nexit 1\n")
+                                    : QByteArray("#!/bin/sh\n# ditto -c -k --rsrc --keepParent SRC DST\n"
+                                                 "[ $# -eq 6 ] || exit 2\nshift 4\n"
+                                                 "cd \"$(dirname \"$1\")\" && zip -r -y -q \"$2.part\" "
+                                                 "\"$(basename \"$1\")\" && mv \"$2.part\" \"$2\"\n");
+        WriteFile(script, body, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fw::Shell::SetDittoPathForTesting(script);
+    }
+
+    // Opens the bundle; the copy of the framework always ends in a message.
+    void Open(const QString& path)
+    {
+        user->WillChoose(path);
+        user->ExpectMessage();
+        MW().PBOpenApp_Action();
+    }
+
+    QString LastMessage() const { return user->messages.empty() ? QString() : user->messages.back().text; }
+
+    QString apps;
+};
+
+TEST_F(PatchRoadTest, FullRoad_WritesInfoPlistZipAppcastAndReleaseNotesThatAgree)
+{
+    UseDitto(QStringLiteral("built"));
+    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), ReadFile(QStringLiteral(FEEDWRIGHT_FIXTURES "/patcher/Info.plist")));
+    class MW& w = MW();
+
+    Open(bundle);
+    EXPECT_EQ(LastMessage(), Verbaline::StrSparkleInstallOk);
+    EXPECT_EQ(user->dialogs.front().initialDirectory, u"/Documents");
+    EXPECT_EQ(SparkleModule::AppAbsolutePath, fw::FolderItem::FromPosix(apps)->AbsolutePath());
+    EXPECT_EQ(w.STNameVersion->Text(), u"Foo Version 1.2.3");
+    EXPECT_EQ(w.EFFolderName->Text(), u"Foo");
+    EXPECT_EQ(w.STURLPath->Text(), u"http://www.example.com/apps/Foo/Foo_1.2.3.zip");
+    EXPECT_FALSE(w.EditField1->Text().contains(u"old.example.com"));
+    EXPECT_TRUE(w.PBSave->Enabled());
+    EXPECT_FALSE(w.PBUpdate->Enabled());
+    const QString installed = bundle + u"/Contents/MacOS/Sparkle.framework";
+    EXPECT_EQ(QFileInfo(installed + u"/Versions/Current").symLinkTarget(), installed + u"/Versions/A");
+    EXPECT_TRUE(QFileInfo(installed + u"/Sparkle").isSymLink());
+
+    // Save 1: the Info.plist, then the zip and the appcast on screen.
+    w.PBSave_Action();
+    const QByteArray plist = ReadFile(bundle + u"/Contents/Info.plist");
+    EXPECT_EQ(PlistString(plist, "SUFeedURL"), "http://www.example.com/apps/Foo/Foo.xml");
+    EXPECT_EQ(PlistString(plist, "CFBundleExecutable"), "Foo");
+    EXPECT_EQ(plist.count("SUFeedURL"), 1);
+    const QString zip = apps + u"/Foo_1.2.3.zip";
+    ASSERT_TRUE(QFileInfo::exists(zip));
+    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.app.zip"));
+    EXPECT_EQ(w.gEdit, 2);
+    EXPECT_FALSE(w.EFFolderName->Enabled());
+    EXPECT_FALSE(w.PBChangeMainUrl->Enabled());
+
+    // Save 2: the appcast.
+    w.PBSave_Action();
+    QString xmlError;
+    const Shown shown = ParseAppcast(ReadFile(apps + u"/Foo.xml"), xmlError);
+    EXPECT_TRUE(xmlError.isEmpty()) << xmlError.toStdString();
+    EXPECT_EQ(shown.title, u"Foo Changelog");
+    EXPECT_EQ(shown.link, u"http://www.example.com/apps/Foo/Foo.xml");
+    EXPECT_EQ(shown.itemTitle, u"Foo Version 1.2.3");
+    EXPECT_EQ(shown.description, u"http://www.example.com/apps/Foo/DescriptionFoo.html");
+    EXPECT_EQ(shown.url, u"http://www.example.com/apps/Foo/Foo_1.2.3.zip");
+    EXPECT_EQ(shown.length, QString::number(QFileInfo(zip).size()));
+
+    // Save 3: the release notes; the pass ends.
+    user->ExpectMessage();
+    w.PBSave_Action();
+    EXPECT_EQ(LastMessage(), Verbaline::StrAbetterHTML);
+    EXPECT_EQ(ReadFile(apps + u"/DescriptionFoo.html").count("Foo (Version 1.2.3)"), 3);
+    EXPECT_EQ(w.EditField1->Text(), Verbaline::StrNextApp);
+    EXPECT_FALSE(w.PBSave->Enabled());
+    EXPECT_EQ(w.gEdit, 1);
+
+    // The zip, read by Info-ZIP: the bundle as top entry, links as links,
+    // modes and bytes as they were.
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
+    list.waitForFinished(-1);
+    const QStringList entries = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.front(), u"Foo.app/");
+    QTemporaryDir out;
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), zip, QStringLiteral("-d"), out.path()});
+    unzip.waitForFinished(-1);
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAll().toStdString();
+    int compared = 0;
+    QDirIterator it(bundle, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString original = it.next();
+        const QString copy = out.path() + u"/Foo.app" + original.mid(bundle.size());
+        SCOPED_TRACE(original.toStdString());
+        const QFileInfo a(original), b(copy);
+        ASSERT_TRUE(b.exists() || b.isSymLink());
+        EXPECT_EQ(a.isSymLink(), b.isSymLink());
+        if (a.isSymLink()) {
+            EXPECT_EQ(QFile::symLinkTarget(original).mid(bundle.size()), QFile::symLinkTarget(copy).mid(out.path().size() + 8));
+        } else if (a.isFile()) {
+            struct stat sa {}, sb {};
+            ::lstat(QFile::encodeName(original).constData(), &sa);
+            ::lstat(QFile::encodeName(copy).constData(), &sb);
+            EXPECT_EQ(sa.st_mode & 07777, sb.st_mode & 07777);
+            EXPECT_EQ(ReadFile(original), ReadFile(copy));
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
+}
+
+TEST_F(PatchRoadTest, ItemsWithoutAReadableInfoDictionary_AreNotApplicationsAndStayUntouched)
+{
+    const std::map<QString, QByteArray> plists = {
+        {QStringLiteral("NotAList.app"), QByteArray("this is no property list\n")},
+        {QStringLiteral("Empty.app"), QByteArray()},
+        {QStringLiteral("Truncated.app"), PlistXml("1.0").left(90)},
+        {QStringLiteral("NotAppl.app"), PlistXml("1.0").replace("APPL", "FMWK")},
+    };
+    QStringList items;
+    for (const auto& [name, bytes] : plists)
+        items << MakeBundle(name, bytes);
+    QDir().mkpath(apps + u"/NoPlist.app/Contents");
+    items << apps + u"/NoPlist.app";
+    WriteFile(apps + u"/plain.txt", "just text");
+    items << apps + u"/plain.txt";
+
+    for (const QString& item : items) {
+        SCOPED_TRACE(item.toStdString());
+        const QByteArray before = ReadFile(item + u"/Contents/Info.plist");
+        user->WillChoose(item);
+        user->ExpectMessage();
+        MW().PBOpenApp_Action();
+        EXPECT_EQ(LastMessage(), QFileInfo(item).fileName());
+        EXPECT_FALSE(MW().PBSave->Enabled());
+        EXPECT_FALSE(MW().EFFolderName->Enabled());
+        EXPECT_TRUE(MW().EditField1->Text().isEmpty());
+        EXPECT_EQ(ReadFile(item + u"/Contents/Info.plist"), before);
+        EXPECT_FALSE(QFileInfo::exists(item + u"/Contents/MacOS/Sparkle.framework"));
+    }
+    // A plain file's folder is taken two levels up.
+    EXPECT_EQ(SparkleModule::AppAbsolutePath, fw::FolderItem::FromPosix(home->Path())->AbsolutePath());
+}
+
+TEST_F(PatchRoadTest, VersionKeepsThreeFieldsWithTheirDots_AndAMissingOneKeepsThePrevious)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"7", u"7.."_qs}, {"1.2", u"1.2."_qs}, {"1.2.3.4", u"1.2.3"_qs}, {"", u".."_qs},
+        {"5.6.7", u"5.6.7"_qs}, {QByteArray(), u"5.6.7"_qs},
+    };
+    int n = 0;
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value.isNull() ? "no CFBundleVersion" : value.constData());
+        Open(MakeBundle(u"V" + QString::number(n++) + u".app", PlistXml(value)));
+        EXPECT_EQ(MW().Version, expected);
+        EXPECT_EQ(MW().STNameVersion->Text(), MW().PrgName + u" Version " + expected);
+    }
+}
+
+TEST_F(PatchRoadTest, BinaryInfoPlist_IsShownAndSavedAsXmlWithTheKey)
+{
+    plist_t root = nullptr;
+    const QByteArray xml = PlistXml("2.0", "\t<key>SUFeedURL</key>\n\t<string>http://old/</string>\n");
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    const QString bundle = MakeBundle(QStringLiteral("Bin.app"), QByteArray(bin, length));
+    std::free(bin);
+    plist_free(root);
+
+    Open(bundle);
+    EXPECT_TRUE(MW().EditField1->Text().startsWith(u"<?xml"));
+    MW().PBSave_Action();
+    const QByteArray saved = ReadFile(bundle + u"/Contents/Info.plist");
+    EXPECT_TRUE(saved.startsWith("<?xml"));
+    EXPECT_EQ(PlistString(saved, "SUFeedURL"), "http://www.example.com/apps/Bin/Bin.xml");
+    EXPECT_EQ(PlistString(saved, "CFBundleVersion"), "2.0");
+}
+
+TEST_F(PatchRoadTest, NameWithShellAndMarkupCharacters_GivesSafeCommandsEscapedDocumentsAndEncodedUrls)
+{
+    const QString name = QStringLiteral("It's $(touch pwned) `id`; a&b <é>");
+    const QString bundle = MakeBundle(name + u".app", PlistXml("1.0"));
+    Open(bundle);
+    EXPECT_EQ(MW().PrgName, name);
+    MW().PBSave_Action();
+    EXPECT_EQ(PlistString(ReadFile(bundle + u"/Contents/Info.plist"), "SUFeedURL"),
+              "http://www.example.com/apps/It%27s%20%24%28touch%20pwned%29%20%60id%60%3B%20a%26b%20%3C%C3%A9%3E/"
+              "It%27s%20%24%28touch%20pwned%29%20%60id%60%3B%20a%26b%20%3C%C3%A9%3E.xml");
+    ASSERT_TRUE(QFileInfo::exists(apps + u'/' + name + u"_1.0..zip"));
+    MW().PBSave_Action();
+    QString xmlError;
+    const Shown shown = ParseAppcast(ReadFile(apps + u'/' + name + u".xml"), xmlError);
+    EXPECT_TRUE(xmlError.isEmpty()) << xmlError.toStdString();
+    EXPECT_EQ(shown.title, name + u" Changelog");
+    user->ExpectMessage();
+    MW().PBSave_Action();
+    EXPECT_EQ(ReadFile(apps + u"/Description" + name + u".html").count("It&#39;s $(touch pwned) `id`; a&amp;b &lt;\xc3\xa9&gt; (Version 1.0.)"), 3);
+    EXPECT_TRUE(QDir(apps).entryList({QStringLiteral("pwned")}).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + u"/pwned"));
+}
+
+TEST_F(PatchRoadTest, FolderAtTheVolumeRoot_HasTheVolumeAsItsFolder)
+{
+    // A folder at "/" that is no application: nothing is written there.
+    user->WillChoose(QStringLiteral("/tmp"));
+    user->ExpectMessage();
+    MW().PBOpenApp_Action();
+    EXPECT_EQ(SparkleModule::AppAbsolutePath, fw::Volume(0)->AbsolutePath());
+}
+
+TEST_F(PatchRoadTest, CopyFailures_SayAlreadyInstalledAndLeaveTheTargetAlone)
+{
+    const QString has = MakeBundle(QStringLiteral("Has.app"), PlistXml("1.0"));
+    WriteFile(has + u"/Contents/MacOS/Sparkle.framework/Mine", "mine");
+    Open(has);
+    EXPECT_EQ(LastMessage(), Verbaline::StrSparkleAlereadyThere);
+    EXPECT_EQ(QDir(has + u"/Contents/MacOS/Sparkle.framework").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Mine")});
+
+    Open(MakeBundle(QStringLiteral("NoMacOS.app"), PlistXml("1.0"), false));
+    EXPECT_EQ(LastMessage(), Verbaline::StrSparkleAlereadyThere);
+    EXPECT_TRUE(MW().PBSave->Enabled()); // the road goes on
+}
+
+TEST_F(PatchRoadTest, MissingSource_AsksForTheFolder_RemembersIt_OrSaysItCannotFindIt)
+{
+    QDir(home->Documents() + u"/Sparkle.framework").removeRecursively();
+    const QString elsewhere = home->Path() + u"/Frameworks/Sparkle.framework";
+    MakeSparkleSource(elsewhere);
+
+    user->WillChoose(MakeBundle(QStringLiteral("A.app"), PlistXml("1.0")));
+    user->WillChoose(elsewhere);
+    user->ExpectMessage();
+    MW().PBOpenApp_Action();
+    EXPECT_EQ(LastMessage(), Verbaline::StrSparkleInstallOk);
+    EXPECT_TRUE(user->dialogs.back().foldersOnly);
+    EXPECT_EQ(user->dialogs.back().actionButtonCaption, u"Ok");
+    EXPECT_TRUE(Verbaline::SparlkleFolderItemElsewhere);
+    EXPECT_EQ(Verbaline::SparkleFolerPath, fw::FolderItem::FromPosix(elsewhere)->AbsolutePath());
+    EXPECT_TRUE(QFileInfo(apps + u"/A.app/Contents/MacOS/Sparkle.framework/Versions/Current").isSymLink());
+    EXPECT_TRUE(ReadFile(home->Config() + u"/Tinkerloft/MacPrefsFeedwright.txt").endsWith(Verbaline::SparkleFolerPath.toUtf8()));
+
+    // The remembered folder is gone and the user gives up: the preview stays.
+    QDir(elsewhere).removeRecursively();
+    user->WillChoose(MakeBundle(QStringLiteral("B.app"), PlistXml("1.0")));
+    user->WillCancelDialog();
+    user->ExpectMessage();
+    MW().PBOpenApp_Action();
+    EXPECT_EQ(LastMessage(), u"Unable to find Sparkle.framework");
+    EXPECT_TRUE(MW().EditField1->Text().contains(u"<key>SUFeedURL</key>"));
+    EXPECT_TRUE(MW().PBSave->Enabled());
+}
+
+TEST_F(PatchRoadTest, FailedZip_GoesBackToStageOne_AndTheNextSaveRetriesIt)
+{
+    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0"));
+    Open(bundle);
+    const QString document = MW().EditField1->Text();
+    // An archive left under ditto's name must not pass for a new one.
+    WriteFile(apps + u"/Foo.app.zip", "stale");
+
+    UseDitto(QStringLiteral("fail"));
+    user->ExpectMessage();
+    MW().PBSave_Action();
+    EXPECT_EQ(LastMessage(), SparkleModule::StrErrorInCompression);
+    EXPECT_EQ(MW().gEdit, 1);
+    EXPECT_TRUE(MW().PBSave->Enabled());
+    EXPECT_EQ(MW().EditField1->Text(), document);
+    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.xml"));
+
+    UseDitto(QStringLiteral("zip"));
+    MW().PBSave_Action();
+    EXPECT_EQ(MW().gEdit, 2);
+    EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), document.toUtf8());
+    EXPECT_TRUE(QFileInfo::exists(apps + u"/Foo_1.0..zip"));
+    EXPECT_TRUE(MW().EditField1->Text().contains(u"<rss"));
+}
+
+TEST_F(PatchRoadTest, WriteErrors_ShowTheCodeAndKeepTheStage)
+{
+    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0"));
+    Open(bundle);
+    const QString plistPath = bundle + u"/Contents/Info.plist";
+    const QByteArray original = ReadFile(plistPath);
+
+    // Stage 1: something that cannot be replaced stands where the file goes.
+    QFile::remove(plistPath);
+    QDir().mkpath(plistPath + u"/blocker");
+    user->ExpectMessage();
+    MW().PBSave_Action();
+    EXPECT_TRUE(LastMessage().startsWith(Verbaline::WriteFileError + u"n°")) << LastMessage().toStdString();
+    EXPECT_NE(LastMessage(), Verbaline::WriteFileError + u"n°0");
+    EXPECT_EQ(MW().gEdit, 1);
+    EXPECT_TRUE(MW().PBSave->Enabled());
+    QDir(plistPath).removeRecursively();
+    WriteFile(plistPath, original);
+
+    MW().PBSave_Action();
+    ASSERT_EQ(MW().gEdit, 2);
+
+    // Stage 2: the appcast stays on screen to be saved again.
+    const QString appcast = MW().EditField1->Text();
+    QDir().mkpath(apps + u"/Foo.xml/blocker");
+    user->ExpectMessage();
+    MW().PBSave_Action();
+    EXPECT_TRUE(LastMessage().startsWith(Verbaline::WriteFileError));
+    EXPECT_EQ(MW().gEdit, 2);
+    EXPECT_TRUE(MW().PBSave->Enabled());
+    EXPECT_EQ(MW().EditField1->Text(), appcast);
+    QDir(apps + u"/Foo.xml").removeRecursively();
+    MW().PBSave_Action();
+    EXPECT_EQ(MW().gEdit, 3);
+    EXPECT_EQ(ReadFile(apps + u"/Foo.xml"), appcast.toUtf8());
+
+    // Stage 3 likewise.
+    QDir().mkpath(apps + u"/DescriptionFoo.html/blocker");
+    user->ExpectMessage();
+    MW().PBSave_Action();
+    EXPECT_TRUE(LastMessage().startsWith(Verbaline::WriteFileError));
+    EXPECT_EQ(MW().gEdit, 3);
+}
+
+TEST_F(PatchRoadTest, EditingTheFolder_EnablesUpdate_WhichRebuildsThePreview)
+{
+    Open(MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0")));
+    MW().EditField1->SetText(QStringLiteral("user edits"));
+    MW().EFFolderName->SetText(QStringLiteral("My Tools"));
+    EXPECT_TRUE(MW().PBUpdate->Enabled());
+    MW().PBUpdate_Action();
+    EXPECT_FALSE(MW().PBUpdate->Enabled());
+    EXPECT_TRUE(MW().EditField1->Text().contains(u"<string>http://www.example.com/apps/My%20Tools/Foo.xml</string>"));
+    EXPECT_EQ(MW().STURLPath->Text(), u"http://www.example.com/apps/My%20Tools/Foo_1.0..zip");
+}
+
+} // namespace

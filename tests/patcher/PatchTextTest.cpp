@@ -1,0 +1,109 @@
+#include "patcher/Documents.h"
+#include "patcher/FeedUrls.h"
+#include "patcher/PlistEdit.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Template = QStringLiteral("http://aaa/");
+
+struct UrlCase {
+    const char* what;
+    QString root, folder, name, version;
+    QString base, appcast, notes, zip;
+};
+
+TEST(FeedUrlsTest, ComposesTheFourUrlsFromRootFolderNameAndVersion)
+{
+    const UrlCase cases[] = {
+        {"plain", u"www.example.com/"_qs, u"Foo"_qs, u"Foo"_qs, u"1.2.3"_qs, u"http://www.example.com/Foo/"_qs,
+         u"http://www.example.com/Foo/Foo.xml"_qs, u"http://www.example.com/Foo/DescriptionFoo.html"_qs,
+         u"http://www.example.com/Foo/Foo_1.2.3.zip"_qs},
+        {"empty folder: directly under the root", u"www.example.com/"_qs, u""_qs, u"Foo"_qs, u"1.2."_qs,
+         u"http://www.example.com/"_qs, u"http://www.example.com/Foo.xml"_qs,
+         u"http://www.example.com/DescriptionFoo.html"_qs, u"http://www.example.com/Foo_1.2..zip"_qs},
+        {"empty root", u""_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs, u"http://Foo/"_qs, u"http://Foo/Foo.xml"_qs,
+         u"http://Foo/DescriptionFoo.html"_qs, u"http://Foo/Foo_1.zip"_qs},
+        {"root without a slash is used as typed", u"www.example.com"_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs,
+         u"http://www.example.comFoo/"_qs, u"http://www.example.comFoo/Foo.xml"_qs,
+         u"http://www.example.comFoo/DescriptionFoo.html"_qs, u"http://www.example.comFoo/Foo_1.zip"_qs},
+        {"blanks, & and # are encoded; the folder keeps its slashes", u"h.org/a&b/"_qs, u"My Apps/2024"_qs,
+         u"R&D Tool#1"_qs, u"1.0."_qs, u"http://h.org/a&b/My%20Apps/2024/"_qs,
+         u"http://h.org/a&b/My%20Apps/2024/R%26D%20Tool%231.xml"_qs,
+         u"http://h.org/a&b/My%20Apps/2024/DescriptionR%26D%20Tool%231.html"_qs,
+         u"http://h.org/a&b/My%20Apps/2024/R%26D%20Tool%231_1.0..zip"_qs},
+        {"non-ASCII letters as UTF-8; a slash in a name is encoded", u"h.org/"_qs, u"aaa"_qs, u"Été/x"_qs,
+         u"2"_qs, u"http://h.org/aaa/"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx.xml"_qs,
+         u"http://h.org/aaa/Description%C3%89t%C3%A9%2Fx.html"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx_2.zip"_qs},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = FeedUrls::Base(Template, c.root, c.folder);
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(FeedUrls::Appcast(base, c.name), c.appcast);
+        EXPECT_EQ(FeedUrls::ReleaseNotes(base, c.name), c.notes);
+        EXPECT_EQ(FeedUrls::Zip(base, c.name, c.version), c.zip);
+    }
+}
+
+struct CutCase {
+    const char* what;
+    QString before, after;
+};
+
+TEST(PlistEditTest, CutRemovesTheFirstFeedKeyLineAndTheLineAfterIt)
+{
+    const CutCase cases[] = {
+        {"key in the middle", u"<dict>\n<key>SUFeedURL</key>\n<string>old</string>\n<key>A</key>\n</dict>\n"_qs,
+         u"<dict>\n<key>A</key>\n</dict>\n"_qs},
+        {"only the first of two keys goes",
+         u"<dict>\n<key>sufeedurl</key>\n<string>1</string>\n<key>SUFeedURL</key>\n<string>2</string>\n</dict>"_qs,
+         u"<dict>\n<key>SUFeedURL</key>\n<string>2</string>\n</dict>"_qs},
+        {"key on the line before the last, no final line end", u"a\n<key>SUFeedURL</key>\n<string>x</string>"_qs,
+         u"a\n"_qs},
+        {"key on the last line", u"a\nb\n<key>SUFeedURL</key>"_qs, u"a\nb\n"_qs},
+        {"key on the first line", u"<key>SUFeedURL</key>\n<string>x</string>\nrest\n"_qs, u"rest\n"_qs},
+        {"CR LF lines go whole", u"a\r\n<key>SUFeedURL</key>\r\n<string>x</string>\r\nb\r\n"_qs, u"a\r\nb\r\n"_qs},
+        {"CR-only lines are counted by CR", u"a\r<key>SUFeedURL</key>\r<string>x</string>\rb\r"_qs, u"a\rb\r"_qs},
+        {"no key: unchanged", u"<dict>\n<key>A</key>\n</dict>\n"_qs, u"<dict>\n<key>A</key>\n</dict>\n"_qs},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlistEdit::CutFeedKey(c.before), c.after);
+    }
+}
+
+TEST(PlistEditTest, InsertPutsTheKeyAfterTheFirstDictAndEscapesTheUrl)
+{
+    const QString key = QStringLiteral("   <key>SUFeedURL</key>");
+    const QString feed = PlistEdit::FeedLine(QStringLiteral("http://h/a&b/<x>.xml"));
+    EXPECT_EQ(feed, u"   <string>http://h/a&amp;b/&lt;x&gt;.xml</string>"_qs);
+    EXPECT_EQ(PlistEdit::InsertFeedKey(u"<plist>\n<DICT>\n<dict>\n</dict></DICT>"_qs, key, feed, u"\n"_qs),
+              u"<plist>\n<dict>\n"_qs + key + u"\n"_qs + feed + u"\n<dict>\n</dict></DICT>"_qs);
+    EXPECT_EQ(PlistEdit::InsertFeedKey(u"<plist><dict/></plist>"_qs, key, feed, u"\n"_qs),
+              u"<plist><dict/></plist>"_qs);
+}
+
+TEST(DocumentsTest, AppcastIsFilledInOnePassWithEscapedValues)
+{
+    const QString tpl = QStringLiteral("<t>XXXXXX</t><v>VVVVVV</v><d>DDDDDD</d><y>YYYYYY</y>"
+                                       "<e url=\"ZZZZZZ\" length=\"LLLLLL\"/><again>XXXXXX</again>");
+    // A name holding later placeholders' letters must not be hit by them.
+    const QString name = QStringLiteral("vvvvvv & <LLLLLL> \"q\" 'a'");
+    const QString filled = Documents::Appcast(tpl, name, name + u" Version 1.0.", u"http://h/D.html"_qs,
+                                              u"http://h/a?b&c.xml"_qs, u"http://h/z.zip"_qs, u"1234"_qs);
+    const QString escaped = QStringLiteral("vvvvvv &amp; &lt;LLLLLL&gt; &quot;q&quot; &#39;a&#39;");
+    EXPECT_EQ(filled, u"<t>"_qs + escaped + u"</t><v>"_qs + escaped +
+                          u" Version 1.0.</v><d>http://h/D.html</d><y>http://h/a?b&amp;c.xml</y>"
+                          u"<e url=\"http://h/z.zip\" length=\"1234\"/><again>XXXXXX</again>"_qs);
+}
+
+TEST(DocumentsTest, ReleaseNotesReplaceEveryPlaceholderWithTheEscapedName)
+{
+    EXPECT_EQ(Documents::ReleaseNotes(u"a PPPPPP b pppppp."_qs, u"<PPPPPP&>"_qs, u"1.2.3"_qs),
+              u"a &lt;PPPPPP&amp;&gt; (Version 1.2.3) b &lt;PPPPPP&amp;&gt; (Version 1.2.3)."_qs);
+}
+
+} // namespace
