@@ -61,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ef->Event_TextChange();
         --depth;
     };
-    static const QString formats[] = {QStringLiteral("###.0"), QStringLiteral("#"), QStringLiteral("0.00"),
-                                      QStringLiteral("-#,##0.000"), QStringLiteral("")};
+    // Limits and values are anything; the pattern is one that shows numbers
+    // the field accepts (whole ones for a whole-number field), as every
+    // field of the program's has.
+    static const QString decimalFormats[] = {QStringLiteral("###.0"), QStringLiteral("###.00"),
+                                             QStringLiteral("0.000"), QStringLiteral("#"), QStringLiteral("0")};
+    static const QString wholeFormats[] = {QStringLiteral("#"), QStringLiteral("0"), QStringLiteral("###")};
     ef->HasMinimum = in.ConsumeBool();
     ef->HasMaximum = in.ConsumeBool();
     ef->OnlyInteger = in.ConsumeBool();
@@ -71,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ef->MinValue = TakeLimit(in);
     ef->MaxValue = TakeLimit(in);
     ef->Value = TakeLimit(in);
-    ef->formatStr = in.ConsumeBool() ? formats[in.ConsumeIntegralInRange<int>(0, 4)] : Take(in, 12);
+    ef->formatStr = ef->OnlyInteger ? wholeFormats[in.ConsumeIntegralInRange<int>(0, 2)]
+                                    : decimalFormats[in.ConsumeIntegralInRange<int>(0, 4)];
     ef->InitField();
 
     while (in.remaining_bytes() > 0) {

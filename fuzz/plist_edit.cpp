@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,17 +48,26 @@ void CheckCut(const QString& text)
         return;
     }
     Check(cut.size() < text.size(), "the cut removed nothing");
-    // cut is text with one stretch taken out, and the stretch held the key.
-    qsizetype head = 0;
-    while (head < cut.size() && cut.at(head) == text.at(head))
-        ++head;
-    head = std::min(head, match);
+    // cut is text with one stretch taken out, a stretch of at most two lines
+    // that holds the key. Repeated text can leave several places the stretch
+    // may have come from: one of them must fit.
     const qsizetype removed = text.size() - cut.size();
-    Check(QStringView(text).mid(head + removed) == QStringView(cut).mid(head), "the cut changed what it kept");
-    Check(head <= match && match + 9 <= head + removed, "the cut kept the key");
-    const QStringView stretch = QStringView(text).mid(head, removed);
-    Check(stretch.count(u'\n') <= 2 && (stretch.count(u'\n') > 0 || stretch.count(u'\r') <= 2),
-          "the cut took more than two lines");
+    qsizetype prefix = 0;
+    while (prefix < cut.size() && cut.at(prefix) == text.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < cut.size() && cut.at(cut.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
+        ++suffix;
+    Check(prefix + suffix >= cut.size(), "the cut changed what it kept");
+    // Lines end at LF, or at CR in a text without LF.
+    const QChar eol = text.contains(u'\n') ? u'\n' : u'\r';
+    bool fits = false;
+    for (qsizetype head = std::max(cut.size() - suffix, match + 9 - removed); head <= std::min(prefix, match) && !fits;
+         ++head) {
+        const QStringView stretch = QStringView(text).mid(head, removed);
+        fits = stretch.count(eol) <= 2;
+    }
+    Check(fits, "the cut is not the key's line and the next");
 }
 
 void CheckInsert(const QString& text, const QString& key, const QString& feed, const QString& eol)
@@ -68,9 +78,10 @@ void CheckInsert(const QString& text, const QString& key, const QString& feed, c
         Check(out == text, "a text without <dict> changed");
         return;
     }
-    const qsizetype at = dict + 6;
-    const QString added = eol + key + eol + feed;
-    Check(out == text.left(at) + added + text.mid(at), "the insertion is not the two lines after the first <dict>");
+    // The tag found is written back as "<dict>", as the framework's Replace
+    // does with any spelling of it.
+    const QString added = QStringLiteral("<dict>") + eol + key + eol + feed;
+    Check(out == text.left(dict) + added + text.mid(dict + 6), "the insertion is not the two lines after the first <dict>");
 }
 
 void CheckFeedLine(const QString& url)
