@@ -268,12 +268,10 @@ void App::SetBgkPicture(const fw::Picture& picture, fw::Window& window)
 void App::PrinterSetUp()
 {
     PrinterExist = false;
+    // Cancelled or impossible: the landscape page assumed without a printer.
     auto fallback = [this] {
-        HorizontalResolution = 72;
-        VerticalResolution = 72;
         Orientation = 2;
-        PrintableWidthInPixels = 783;
-        PrintableHeightInPixels = 559;
+        FallbackPage();
     };
     try {
         if (!PtrSp)
@@ -310,31 +308,43 @@ void App::DefaultPrinter()
         PageLeft = PtrSp->PageLeft();
         HorizontalResolution = PtrSp->HorizontalResolution();
         VerticalResolution = PtrSp->VerticalResolution();
-        if (Orientation == 1) {
-            PageHeight = PtrSp->PageHeight();
-            PageWidth = PtrSp->PageWidth();
-            PrintableHeightInPixels = PtrSp->Height();
-            PrintableWidthInPixels = PtrSp->Width();
-        } else {
-            PageHeight = PtrSp->PageWidth();
-            PageWidth = PtrSp->PageHeight();
-            PrintableHeightInPixels = PtrSp->Width();
-            PrintableWidthInPixels = PtrSp->Height();
-        }
+        PageSizesForOrientation();
         PrinterExist = true;
     } catch (const std::exception&) {
-        HorizontalResolution = 72;
-        VerticalResolution = 72;
-        if (Orientation == 2) {
-            PrintableWidthInPixels = 783;
-            PrintableHeightInPixels = 559;
-        } else {
-            PrintableWidthInPixels = 559;
-            PrintableHeightInPixels = 783;
-        }
+        FallbackPage();
     }
     HPixelsPerMM = HorizontalResolution / 25.4;
     VPixelsPerMM = VerticalResolution / 25.4;
+}
+
+void App::PageSizesForOrientation()
+{
+    // The setup answers in its own orientation; the program keeps portrait
+    // values for orientation 1 and exchanges them for any other.
+    if (Orientation == 1) {
+        PageHeight = PtrSp->PageHeight();
+        PageWidth = PtrSp->PageWidth();
+        PrintableHeightInPixels = PtrSp->Height();
+        PrintableWidthInPixels = PtrSp->Width();
+    } else {
+        PageHeight = PtrSp->PageWidth();
+        PageWidth = PtrSp->PageHeight();
+        PrintableHeightInPixels = PtrSp->Width();
+        PrintableWidthInPixels = PtrSp->Height();
+    }
+}
+
+void App::FallbackPage()
+{
+    HorizontalResolution = 72;
+    VerticalResolution = 72;
+    if (Orientation == 2) {
+        PrintableWidthInPixels = 783;
+        PrintableHeightInPixels = 559;
+    } else {
+        PrintableWidthInPixels = 559;
+        PrintableHeightInPixels = 783;
+    }
 }
 
 QString App::GetDateTimeStr(const QString& kind)
@@ -542,27 +552,9 @@ void App::DoPrefs()
             PtrSp->SetLandscape(Orientation == 2);
             HorizontalResolution = PtrSp->HorizontalResolution();
             VerticalResolution = PtrSp->VerticalResolution();
-            if (Orientation == 1) {
-                PageHeight = PtrSp->PageHeight();
-                PageWidth = PtrSp->PageWidth();
-                PrintableHeightInPixels = PtrSp->Height();
-                PrintableWidthInPixels = PtrSp->Width();
-            } else {
-                PageHeight = PtrSp->PageWidth();
-                PageWidth = PtrSp->PageHeight();
-                PrintableHeightInPixels = PtrSp->Width();
-                PrintableWidthInPixels = PtrSp->Height();
-            }
+            PageSizesForOrientation();
         } else {
-            HorizontalResolution = 72;
-            VerticalResolution = 72;
-            if (Orientation == 2) {
-                PrintableWidthInPixels = 783;
-                PrintableHeightInPixels = 559;
-            } else {
-                PrintableWidthInPixels = 559;
-                PrintableHeightInPixels = 783;
-            }
+            FallbackPage();
         }
         WritePreferences();
         HPixelsPerMM = HorizontalResolution / 25.4;

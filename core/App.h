@@ -74,6 +74,12 @@ public:
 
     // Binds the menu items to the actions above.
     void _ApplicationAddMenuHandlers();
+
+private:
+    // Page and printable sizes from PtrSp, for Orientation.
+    void PageSizesForOrientation();
+    // The page assumed without a printer, at 72 pixels per inch.
+    void FallbackPage();
 };
 
 // The application object registered at start-up.
