@@ -111,7 +111,10 @@ void App::Event_Open()
     PrefsFolder = preferences ? preferences->Child(QStringLiteral("Tinkerloft")) : nullptr;
     if (PrefsFolder && !PrefsFolder->Exists())
         PrefsFolder->CreateAsFolder();
-    PrefFile = PrefsFolder ? PrefsFolder->AbsolutePath() + PreferencesFileName : QString();
+    // Named as a child even when the folder is a file or could not be made:
+    // the write then fails and says so, instead of landing beside it.
+    const fw::FolderItemRef prefsFile = PrefsFolder ? PrefsFolder->Child(PreferencesFileName) : nullptr;
+    PrefFile = prefsFile ? prefsFile->AbsolutePath() : QString();
     // 12. Defaults.
     DefaultLength = 135.0;
     Longueur = DefaultLength;

@@ -50,14 +50,18 @@ std::string baseName(const std::string &path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-// A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random).
+// A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random),
+// <name> shortened when DST's own name is so long that the temporary one
+// would pass the file system's limit on a name.
 std::string tempNameFor(const std::string &destination) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix(6, 'x');
     for (char &c : suffix)
         c = kLetters[random() % (sizeof(kLetters) - 1)];
-    return ArchiveFile::folderOf(destination) + "/." + baseName(destination) + "." + suffix;
+    const std::string name = baseName(destination);
+    const std::size_t room = NAME_MAX - (1 + 1 + suffix.size());
+    return ArchiveFile::folderOf(destination) + "/." + name.substr(0, room) + "." + suffix;
 }
 
 } // namespace

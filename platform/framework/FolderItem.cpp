@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -138,7 +139,10 @@ int CopyRegularFile(const std::string& from, const std::string& to, const struct
     if (out.Get() < 0)
         return errno;
     created = true;
-    std::vector<char> buffer(1 << 20);
+    // No more than the file needs (plus one byte to see its end): a bundle of
+    // many small files would otherwise take a megabyte for each.
+    const auto wanted = std::clamp<std::size_t>(std::size_t(std::max<off_t>(st.st_size, 0)) + 1, 4096, 1 << 20);
+    std::vector<char> buffer(wanted);
     for (;;) {
         const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
         if (n < 0) {

@@ -168,14 +168,18 @@ QString Str(double d)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
+// A number too large for a double counts as no number: infinity would be
+// written back as text that no longer reads as a number.
 double Val(const QString& s)
 {
-    return LeadingNumber(s, false);
+    const double v = LeadingNumber(s, false);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 double CDbl(const QString& s)
 {
-    return LeadingNumber(s, true);
+    const double v = LeadingNumber(s, true);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 bool IsNumeric(const QString& s)

@@ -47,8 +47,9 @@ bool XmlDepthWithin(const QByteArray& bytes, int maxDepth)
 // The binary parser expands every reference anew and recurses per level, so
 // a small file with shared or cyclic references could make it run out of
 // memory or stack. Walk the object graph without recursion first and refuse
-// it when it nests too deep or expands to too many nodes. Anything else that
-// is wrong with the file is left to the parser.
+// it when it nests too deep or expands to too many nodes, or when a
+// dictionary key holds a NUL character (the library aborts on reading such a
+// key back). Anything else that is wrong with the file is left to the parser.
 bool BinaryShapeWithin(const QByteArray& bytes, int maxDepth)
 {
     constexpr qsizetype headerSize = 8;
@@ -80,34 +81,59 @@ bool BinaryShapeWithin(const QByteArray& bytes, int maxDepth)
     struct Children {
         qsizetype refs = 0; // offset of the first reference
         std::uint64_t count = 0; // references left
+        std::uint64_t keys = 0; // of which the leading ones name dictionary keys
     };
-    // The references an object holds; false when they lie outside the objects.
-    const auto childrenOf = [&](std::uint64_t object, Children& out) {
-        const std::uint64_t offset
-            = readUInt(table + static_cast<qsizetype>(object) * offsetSize, offsetSize);
-        if (offset < std::uint64_t(headerSize) || offset >= tableOffset)
-            return false;
-        qsizetype pos = static_cast<qsizetype>(offset);
-        const int marker = data[pos];
-        const int kind = marker >> 4;
-        out = {};
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
-            return true;
-        std::uint64_t count = marker & 0xF;
+    // Offset of an object's contents and its count, or -1 when they lie
+    // outside the objects.
+    const auto contentsOf = [&](qsizetype pos, std::uint64_t& count) -> qsizetype {
+        count = data[pos] & 0xF;
         ++pos;
         if (count == 0xF) {
             if (pos >= table || (data[pos] >> 4) != 0x1 || (data[pos] & 0xF) > 3)
-                return false;
+                return -1;
             const int width = 1 << (data[pos] & 0xF);
             if (pos + 1 + width > table)
-                return false;
+                return -1;
             count = readUInt(pos + 1, width);
             pos += 1 + width;
         }
+        return pos;
+    };
+    const auto offsetOf = [&](std::uint64_t object) {
+        return readUInt(table + static_cast<qsizetype>(object) * offsetSize, offsetSize);
+    };
+    // False for a UTF-16 key with a NUL in it; other kinds are the parser's.
+    const auto keyReadable = [&](std::uint64_t object) {
+        const std::uint64_t offset = offsetOf(object);
+        if (offset < std::uint64_t(headerSize) || offset >= tableOffset || (data[offset] >> 4) != 0x6)
+            return true;
+        std::uint64_t units = 0;
+        const qsizetype at = contentsOf(static_cast<qsizetype>(offset), units);
+        if (at < 0 || units > std::uint64_t(table - at) / 2)
+            return true;
+        for (std::uint64_t k = 0; k < units; ++k) {
+            if (readUInt(at + static_cast<qsizetype>(2 * k), 2) == 0)
+                return false;
+        }
+        return true;
+    };
+    // The references an object holds; false when they lie outside the objects.
+    const auto childrenOf = [&](std::uint64_t object, Children& out) {
+        const std::uint64_t offset = offsetOf(object);
+        if (offset < std::uint64_t(headerSize) || offset >= tableOffset)
+            return false;
+        const int kind = data[offset] >> 4;
+        out = {};
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return true;
+        std::uint64_t count = 0;
+        const qsizetype pos = contentsOf(static_cast<qsizetype>(offset), count);
+        if (pos < 0)
+            return false;
         const std::uint64_t room = std::uint64_t(table - pos) / std::uint64_t(refSize);
         if (count > room || (kind == 0xD && count > room / 2))
             return false;
-        out = {pos, kind == 0xD ? count * 2 : count};
+        out = {pos, kind == 0xD ? count * 2 : count, kind == 0xD ? count : 0};
         return true;
     };
 
@@ -123,9 +149,14 @@ bool BinaryShapeWithin(const QByteArray& bytes, int maxDepth)
             continue;
         }
         const std::uint64_t child = readUInt(top.refs, refSize);
+        const bool isKey = top.keys > 0;
         top.refs += refSize;
         --top.count;
+        if (isKey)
+            --top.keys;
         if (child >= objectCount || ++nodes > maxNodes)
+            return false;
+        if (isKey && !keyReadable(child))
             return false;
         Children next;
         if (!childrenOf(child, next))

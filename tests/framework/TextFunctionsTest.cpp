@@ -96,7 +96,7 @@ TEST(TextFunctions, CDbl_TakesCommaOrPointAndAgreesWithIsNumeric)
         double expected;
     };
     const Case cases[] = {{"135.00000", 135}, {"1,5", 1.5}, {"", 0}, {" 3 ", 3}, {"-1.5", -1.5},
-                          {".5", 0.5},        {"abc", 0},   {"2e2", 200}};
+                          {".5", 0.5},        {"abc", 0},   {"2e2", 200}, {"2222e2221", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CDbl(QString::fromUtf8(c.s)), c.expected) << c.s;
 

@@ -125,6 +125,12 @@ TEST(CFDictionaryMBSTest, HostileShapesGiveNil)
     outOfRange.Add(outOfRange.String("k"));
     outOfRange.Add(outOfRange.Dict({0}, {9}));
 
+    // The parser takes it, then aborts when the key is read back.
+    BinaryPlist nulKey(1);
+    nulKey.Add(QByteArray("\x62\x00a\x00\x00", 5)); // UTF-16 "a\0"
+    nulKey.Add(nulKey.String("v"));
+    nulKey.Add(nulKey.Dict({0}, {1}));
+
     const struct {
         const char* name;
         QByteArray bytes;
@@ -134,6 +140,7 @@ TEST(CFDictionaryMBSTest, HostileShapesGiveNil)
         {"binary array holding itself", cyclic.Bytes(1)},
         {"binary references doubling at every level", exponential.Bytes(1)},
         {"binary reference past the last object", outOfRange.Bytes(1)},
+        {"binary UTF-16 key holding a NUL", nulKey.Bytes(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +156,11 @@ TEST(CFDictionaryMBSTest, OrdinaryNestingAndSharedValuesAreRead)
     const int value = shared.Add(shared.String("same"));
     const int root = shared.Add(shared.Dict({a, b}, {value, value}));
 
+    BinaryPlist utf16(1);
+    utf16.Add(QByteArray("\x61\x00\xe9", 3)); // UTF-16 "é"
+    utf16.Add(QByteArray("\x61\x00\x00", 3)); // a value may hold a NUL
+    utf16.Add(utf16.Dict({0}, {1}));
+
     const struct {
         const char* name;
         QByteArray bytes;
@@ -159,6 +171,7 @@ TEST(CFDictionaryMBSTest, OrdinaryNestingAndSharedValuesAreRead)
         {"binary values sharing one string",
          shared.Bytes(root),
          {{QStringLiteral("a"), QStringLiteral("same")}, {QStringLiteral("b"), QStringLiteral("same")}}},
+        {"binary UTF-16 key", utf16.Bytes(2), {{QString(QChar(0xE9)), QString(QChar(0))}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,145 @@
+#include "FaultSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace faults {
+
+Scratch::Scratch()
+{
+    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/faults-XXXXXX");
+    if (!::mkdtemp(pattern.data()))
+        ADD_FAILURE() << "mkdtemp: " << errno;
+    path_ = pattern;
+}
+
+Scratch::~Scratch()
+{
+    // Folders made unwritable by a test are made writable again first.
+    ::nftw(
+        path_.c_str(), [](const char* p, const struct stat* st, int kind, FTW*) {
+            if (kind == FTW_D || kind == FTW_DNR)
+                ::chmod(p, (st->st_mode & 07777) | 0700);
+            return 0;
+        },
+        64, FTW_PHYS);
+    ::nftw(
+        path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p) == 0 ? 0 : 0; }, 64,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+void MakeFolder(const std::string& path)
+{
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path << ": " << errno;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path << ": " << errno;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    ::close(fd);
+    return out;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+namespace {
+void ListInto(const std::string& root, const std::string& rel, std::vector<std::string>& out)
+{
+    DIR* dir = ::opendir((root + rel).c_str());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string relPath = rel + '/' + name;
+        struct stat st {};
+        ::lstat((root + relPath).c_str(), &st);
+        if (S_ISLNK(st.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t n = ::readlink((root + relPath).c_str(), target, sizeof target);
+            out.push_back(relPath.substr(1) + '@' + std::string(target, size_t(std::max<ssize_t>(n, 0))));
+        } else if (S_ISDIR(st.st_mode)) {
+            out.push_back(relPath.substr(1) + '/');
+            ListInto(root, relPath, out);
+        } else {
+            out.push_back(relPath.substr(1));
+        }
+    }
+    ::closedir(dir);
+}
+} // namespace
+
+std::vector<std::string> Listing(const std::string& root)
+{
+    std::vector<std::string> out;
+    ListInto(root, "", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string DittoPath() { return FEEDWRIGHT_BUILT_BUNDLE "/Contents/MacOS/ditto"; }
+
+std::vector<std::string> DittoArgs(const std::string& source, const std::string& archive)
+{
+    return {DittoPath(), "-c", "-k", "--rsrc", "--keepParent", source, archive};
+}
+
+pid_t Start(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int RunProgram(const std::vector<std::string>& argv, long* maxRssKb)
+{
+    const pid_t pid = Start(argv);
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    if (maxRssKb)
+        *maxRssKb = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace faults

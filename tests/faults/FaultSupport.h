@@ -1,0 +1,41 @@
+#pragma once
+// Trees made byte for byte (names need not be UTF-8), the built archiver run
+// without a shell, and trees listed back, for the fault tests.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace faults {
+
+// Fresh folder removed at the end of the scope.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::string operator/(const std::string& name) const { return path_ + '/' + name; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void MakeFolder(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path); // lstat: a link counts
+
+// Every entry under root as "relative/path" plus "@target" for a link and
+// "/" for a folder, sorted.
+std::vector<std::string> Listing(const std::string& root);
+
+// The bundle's own archiver, as the program runs it (-c -k --rsrc --keepParent).
+std::string DittoPath();
+std::vector<std::string> DittoArgs(const std::string& source, const std::string& archive);
+// Runs argv (no shell); the exit status, 128 + signal when killed.
+int RunProgram(const std::vector<std::string>& argv, long* maxRssKb = nullptr);
+// Starts argv in the background; its process id.
+pid_t Start(const std::vector<std::string>& argv);
+
+} // namespace faults
