@@ -10,6 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    // The menu bar belongs to the main window. Looking for a desktop's
+    // global menu instead means a session-bus round trip (or starting a bus)
+    // before the first window can be shown.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication qapp(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -26,6 +26,10 @@ Control::Control(Window& window, QString name, QWidget* widget)
         QFont f = widget_->font();
         f.setPixelSize(DesignFontPixels(0));
         widget_->setFont(f);
+        // Every control is given its bounds by its constructor, right after
+        // this: marked as sized, the widget is not first fitted to its size
+        // hint when shown, which would lay out its text for nothing.
+        widget_->setAttribute(Qt::WA_Resized);
         widget_->show();
     }
 }

@@ -14,7 +14,9 @@ constexpr int kResolution = 72;
 
 PrinterSetup::PrinterSetup()
 {
-    if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinterNames().isEmpty())
+    // Names only: a full QPrinterInfo opens the printer's device (and its
+    // PPD), which QPrinter below does once more anyway.
+    if (QPrinterInfo::defaultPrinterName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty())
         throw PrinterError("no printer is set up");
     printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     printer_->setResolution(kResolution);
