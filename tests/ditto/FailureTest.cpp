@@ -178,3 +178,40 @@ TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary) {
         }
     }
 }
+
+TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite) {
+    // Where the file system has no unnamed files, the archive grows under a
+    // hidden name; SIGTERM while it is there must remove it.
+    TempFolder t;
+    makeFolder(t / "A.app");
+    for (int i = 0; i < 64; ++i)
+        writeFile(t / ("A.app/f" + std::to_string(i)), noiseData(1u << 20, static_cast<std::uint64_t>(i)));
+    makeFolder(t / "out");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        installSignalCleanup();
+        ArchiveOptions options;
+        options.source = t / "A.app";
+        options.destination = t / "out/A.zip";
+        options.temporary = ArchiveFile::TempKind::Named;
+        options.pipeline.workers = 1; // slow enough to be caught
+        Archiver archiver(options);
+        _exit(archiver.run() ? 0 : 1);
+    }
+    // Wait for the hidden temporary file to appear, then stop the run.
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen; ++i) {
+        for (const std::string &name : listFolder(t / "out"))
+            seen = seen || name.rfind(".A.zip.", 0) == 0;
+        if (!seen)
+            usleep(1000);
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(seen) << "the run never showed its temporary file";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the signal";
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(listFolder(t / "out").empty());
+}
