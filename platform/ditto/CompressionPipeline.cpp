@@ -1,10 +1,13 @@
 #include "platform/ditto/CompressionPipeline.h"
 
+#include "platform/ditto/ArchiveFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <pthread.h>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -150,8 +153,14 @@ void CompressionPipeline::plan() {
 }
 
 void CompressionPipeline::start() {
+    // The workers never see SIGINT, SIGTERM or SIGHUP (they inherit this
+    // thread's mask while it is blocked): a handler that cleans up the archive
+    // then runs on the writing thread, in step with it (see ArchiveFile).
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &previous);
     for (unsigned i = 0; i < m_workerCount; ++i)
         m_threads.emplace_back([this] { work(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void CompressionPipeline::stop() {

@@ -213,5 +213,6 @@ TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite) {
     ASSERT_TRUE(seen) << "the run never showed its temporary file";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the signal";
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_TRUE(listFolder(t / "out").empty());
+    const std::vector<std::string> left = listFolder(t / "out");
+    EXPECT_TRUE(left.empty()) << left.size() << " left, first: " << (left.empty() ? "" : left[0]);
 }
