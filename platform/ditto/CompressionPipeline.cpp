@@ -247,7 +247,11 @@ UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
     }
 
     const TreeEntry &e = m_entries[unit.file];
-    const std::uint64_t from = unit.offset > kDictionary ? unit.offset - kDictionary : 0;
+    const bool zlib = m_options.pieces == PipelineOptions::Pieces::ZlibWithDictionary;
+    // zlib's pieces also read the 32 KiB before them, their dictionary.
+    const std::uint64_t from = zlib && unit.offset > kDictionary ? unit.offset - kDictionary
+                               : zlib                            ? 0
+                                                                 : unit.offset;
     const std::size_t dictionary = static_cast<std::size_t>(unit.offset - from);
     result.error = readPiece(e, from, dictionary + unit.length, buffer);
     if (!result.error.empty())
@@ -255,10 +259,12 @@ UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
     result.parts.resize(1);
     CompressedData &part = result.parts[0];
     part.size = unit.length;
-    part.crc = crc32Update(0, buffer.data() + dictionary, unit.length);
-    if (!deflater.piece(buffer.data(), dictionary, buffer.data() + dictionary, unit.length, unit.last,
-                        part.bytes))
-        throw std::bad_alloc();
+    const std::uint8_t *data = buffer.data() + dictionary;
+    part.crc = crc32Update(0, data, unit.length);
+    const bool ok = zlib ? deflater.piece(buffer.data(), dictionary, data, unit.length, unit.last, part.bytes)
+                         : deflater.pieceLibdeflate(data, unit.length, unit.last, part.bytes);
+    if (!ok)
+        throw std::runtime_error("compressing a piece of '" + e.path + "' failed");
     return result;
 }
 
