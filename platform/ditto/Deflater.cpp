@@ -137,11 +137,6 @@ bool Deflater::pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool 
     return true;
 }
 
-std::vector<std::uint8_t> Deflater::emptyStream() {
-    // A final fixed-Huffman block holding only end-of-block: bits 1,01, then 0000000.
-    return {0x03, 0x00};
-}
-
 std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t *data, std::size_t size) {
     return libdeflate_crc32(crc, data, size);
 }

@@ -53,9 +53,6 @@ public:
     bool pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool last,
                          std::vector<std::uint8_t> &out);
 
-    // Raw deflate bytes of an empty stream (a final, empty block).
-    static std::vector<std::uint8_t> emptyStream();
-
     int level() const { return m_level; }
 
 private:

@@ -116,10 +116,6 @@ TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream) {
     EXPECT_LT(static_cast<double>(joined), static_cast<double>(whole.size()) * 1.01);
 }
 
-TEST(DittoDeflater, emptyStream_isAFinalEmptyBlock) {
-    EXPECT_EQ(inflateRaw(Deflater::emptyStream(), 0), "");
-}
-
 TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers) {
     TempFolder t;
     std::vector<TreeEntry> entries;
