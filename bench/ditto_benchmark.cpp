@@ -55,6 +55,27 @@ void BM_Archive(benchmark::State &state) {
 }
 BENCHMARK(BM_Archive)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The two ways to compress the pieces of large files, on one worker (their cost)
+// with their archive sizes: 0 libdeflate made joinable, 1 zlib with dictionaries.
+void BM_ArchivePieces(benchmark::State &state) {
+    FixtureFolder &f = fixture();
+    fw::ditto::ArchiveOptions options;
+    options.source = f.bundle;
+    options.destination = f.root + "/Pieces.zip";
+    options.keepParent = true;
+    options.pipeline.workers = 1;
+    options.pipeline.pieces = state.range(0) == 0 ? fw::ditto::PipelineOptions::Pieces::Libdeflate
+                                                  : fw::ditto::PipelineOptions::Pieces::ZlibWithDictionary;
+    for (auto _ : state) {
+        fw::ditto::Archiver archiver(options);
+        if (!archiver.run())
+            state.SkipWithError(archiver.error().c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.summary.bytes));
+    state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size(options.destination)) / 1e6;
+}
+BENCHMARK(BM_ArchivePieces)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 std::string sampleText() {
     // The fixture's own text: the first large text file is representative.
     FixtureFolder &f = fixture();

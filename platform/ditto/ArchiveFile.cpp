@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,20 @@ void rememberForSignals(const std::string &name) {
 void forgetForSignals() {
     g_signalTempSet = 0;
 }
+
+// Holds off SIGINT, SIGTERM and SIGHUP on this thread for a scope, so that a
+// temporary name and the signal handler's record of it change together (the
+// pipeline's workers block these signals for good: only this thread sees them).
+class SignalBlock {
+public:
+    SignalBlock() { pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &m_previous); }
+    ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalBlock(const SignalBlock &) = delete;
+    SignalBlock &operator=(const SignalBlock &) = delete;
+
+private:
+    sigset_t m_previous;
+};
 
 extern "C" void removeTempAndDie(int signal) {
     if (g_signalTempSet)
@@ -65,6 +80,17 @@ std::string tempNameFor(const std::string &destination) {
 }
 
 } // namespace
+
+const sigset_t &cleanupSignals() {
+    static const sigset_t set = [] {
+        sigset_t s;
+        sigemptyset(&s);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&s, signal);
+        return s;
+    }();
+    return set;
+}
 
 void installSignalCleanup() {
     for (int s : {SIGINT, SIGTERM, SIGHUP})
@@ -185,6 +211,7 @@ bool ArchiveFile::begin() {
 
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = tempNameFor(m_destination);
+        SignalBlock block;
         m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd >= 0) {
             m_tempName = name;
@@ -250,6 +277,7 @@ bool ArchiveFile::commit() {
         const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
         for (int attempt = 0; attempt < 100 && m_tempName.empty(); ++attempt) {
             const std::string name = tempNameFor(m_destination);
+            SignalBlock block;
             if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 m_tempName = name;
                 rememberForSignals(name);
@@ -267,6 +295,7 @@ bool ArchiveFile::commit() {
         return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
     }
     m_fd = -1;
+    SignalBlock block;
     if (rename(m_tempName.c_str(), m_destination.c_str()) != 0)
         return fail(ZIP_ER_RENAME, errno,
                     "cannot write the archive as '" + m_destination + "': " + std::strerror(errno));
@@ -281,6 +310,7 @@ void ArchiveFile::rollback() {
         m_fd = -1;
     }
     if (!m_tempName.empty()) {
+        SignalBlock block;
         unlink(m_tempName.c_str());
         m_tempName.clear();
         forgetForSignals();

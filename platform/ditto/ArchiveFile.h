@@ -13,6 +13,7 @@
 // libzip's own file source would also write to a temporary name and rename,
 // but leaves that name behind when the process is killed, and writes through
 // stdio in 8 KiB pieces; this one buffers 1 MiB and owns its temporary file.
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -73,5 +74,8 @@ private:
 // Makes SIGINT, SIGTERM and SIGHUP remove a named temporary archive before
 // the process ends. For the ditto program; a library user decides for itself.
 void installSignalCleanup();
+
+// The signals that installSignalCleanup() handles.
+const sigset_t &cleanupSignals();
 
 } // namespace fw::ditto

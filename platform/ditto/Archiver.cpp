@@ -69,7 +69,6 @@ bool Archiver::run() {
     m_error.clear();
     m_warnings.clear();
     m_sourceError.clear();
-    m_stats = {};
 
     const bool ok = [&] {
         FileTree tree;
@@ -111,13 +110,6 @@ void Archiver::removeStaleDestination() {
 
 bool Archiver::write(const std::vector<TreeEntry> &entries) {
     ArchiveFile file(m_options.destination, m_options.temporary);
-    m_stats.entries = entries.size();
-    for (const TreeEntry &e : entries) {
-        if (e.kind == TreeEntry::Kind::File) {
-            ++m_stats.files;
-            m_stats.bytesIn += e.size;
-        }
-    }
     if (entries.empty()) {
         if (!file.writeEmptyArchive())
             return fail(file.error());
@@ -127,7 +119,6 @@ bool Archiver::write(const std::vector<TreeEntry> &entries) {
     CompressionPipeline pipeline(entries, m_options.pipeline);
     m_pipeline = &pipeline;
     m_entries = &entries;
-    m_stats.workers = pipeline.workerCount();
     m_sources.clear();
     m_sources.resize(entries.size());
 

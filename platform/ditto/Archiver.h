@@ -46,13 +46,6 @@ struct ArchiveOptions {
     ArchiveFile::TempKind temporary = ArchiveFile::TempKind::Unnamed;
 };
 
-struct ArchiveStats {
-    std::size_t entries = 0;
-    std::size_t files = 0;
-    std::uint64_t bytesIn = 0; // the files' lengths
-    unsigned workers = 0;
-};
-
 class Archiver {
 public:
     explicit Archiver(ArchiveOptions options);
@@ -66,7 +59,6 @@ public:
     const std::string &error() const { return m_error; }
     // Things left out (special files), one sentence each.
     const std::vector<std::string> &warnings() const { return m_warnings; }
-    const ArchiveStats &stats() const { return m_stats; }
 
 private:
     struct EntrySource; // the libzip source of one file's compressed data
@@ -81,7 +73,6 @@ private:
     ArchiveOptions m_options;
     std::string m_error;
     std::vector<std::string> m_warnings;
-    ArchiveStats m_stats;
     CompressionPipeline *m_pipeline = nullptr;         // while write() runs
     const std::vector<TreeEntry> *m_entries = nullptr; // while write() runs
     std::vector<EntrySource> m_sources;

@@ -1,10 +1,13 @@
 #include "platform/ditto/CompressionPipeline.h"
 
+#include "platform/ditto/ArchiveFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <pthread.h>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -150,8 +153,14 @@ void CompressionPipeline::plan() {
 }
 
 void CompressionPipeline::start() {
+    // The workers never see SIGINT, SIGTERM or SIGHUP (they inherit this
+    // thread's mask while it is blocked): a handler that cleans up the archive
+    // then runs on the writing thread, in step with it (see ArchiveFile).
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &previous);
     for (unsigned i = 0; i < m_workerCount; ++i)
         m_threads.emplace_back([this] { work(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void CompressionPipeline::stop() {
@@ -238,7 +247,11 @@ UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
     }
 
     const TreeEntry &e = m_entries[unit.file];
-    const std::uint64_t from = unit.offset > kDictionary ? unit.offset - kDictionary : 0;
+    const bool zlib = m_options.pieces == PipelineOptions::Pieces::ZlibWithDictionary;
+    // zlib's pieces also read the 32 KiB before them, their dictionary.
+    const std::uint64_t from = zlib && unit.offset > kDictionary ? unit.offset - kDictionary
+                               : zlib                            ? 0
+                                                                 : unit.offset;
     const std::size_t dictionary = static_cast<std::size_t>(unit.offset - from);
     result.error = readPiece(e, from, dictionary + unit.length, buffer);
     if (!result.error.empty())
@@ -246,10 +259,12 @@ UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
     result.parts.resize(1);
     CompressedData &part = result.parts[0];
     part.size = unit.length;
-    part.crc = crc32Update(0, buffer.data() + dictionary, unit.length);
-    if (!deflater.piece(buffer.data(), dictionary, buffer.data() + dictionary, unit.length, unit.last,
-                        part.bytes))
-        throw std::bad_alloc();
+    const std::uint8_t *data = buffer.data() + dictionary;
+    part.crc = crc32Update(0, data, unit.length);
+    const bool ok = zlib ? deflater.piece(buffer.data(), dictionary, data, unit.length, unit.last, part.bytes)
+                         : deflater.pieceLibdeflate(data, unit.length, unit.last, part.bytes);
+    if (!ok)
+        throw std::runtime_error("compressing a piece of '" + e.path + "' failed");
     return result;
 }
 

@@ -6,8 +6,8 @@
 // Work units, in archive order:
 // - a batch: consecutive small files (each at most smallFileLimit bytes),
 //   each compressed whole with libdeflate into its own result;
-// - a piece: pieceSize bytes of one large file, compressed with zlib so that
-//   the pieces of the file join into one deflate stream (see Deflater).
+// - a piece: pieceSize bytes of one large file, compressed so that the
+//   pieces of the file join into one deflate stream (see Deflater).
 // Workers take units in order. At most `window` units are taken but not yet
 // released by the writer, so however far the workers could run ahead, memory
 // stays bounded: about window x (largest unit) for results, plus each worker's
@@ -26,6 +26,9 @@
 namespace fw::ditto {
 
 struct PipelineOptions {
+    // How the pieces of a large file are compressed (see Deflater).
+    enum class Pieces { Libdeflate, ZlibWithDictionary };
+
     unsigned workers = 0;                  // 0: one per core this process may run on
     int level = 6;                         // deflate level, 1..9
     std::size_t smallFileLimit = 2u << 20; // files up to this are compressed whole
@@ -33,6 +36,7 @@ struct PipelineOptions {
     std::size_t batchBytes = 1u << 20;     // a batch of small files holds about this much
     std::size_t batchFiles = 512;          // ... and at most this many files
     std::size_t window = 0;                // 0: 2 x workers + 2
+    Pieces pieces = Pieces::Libdeflate;
 };
 
 // The compressed data of one file, or of one piece of a file.

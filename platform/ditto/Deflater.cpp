@@ -23,6 +23,8 @@ Deflater::Deflater(int level)
 Deflater::~Deflater() {
     if (m_zlibReady)
         deflateEnd(m_zlib.get());
+    if (m_inflaterReady)
+        inflateEnd(m_inflater.get());
     libdeflate_free_compressor(m_libdeflate);
 }
 
@@ -72,9 +74,67 @@ bool Deflater::piece(const std::uint8_t *dictionary, std::size_t dictionarySize,
     return true;
 }
 
-std::vector<std::uint8_t> Deflater::emptyStream() {
-    // A final fixed-Huffman block holding only end-of-block: bits 1,01, then 0000000.
-    return {0x03, 0x00};
+bool Deflater::pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool last,
+                               std::vector<std::uint8_t> &out) {
+    if (!whole(data, size, out))
+        return false;
+    if (last)
+        return true;
+
+    // Walk the blocks with zlib's inflate, which with Z_BLOCK returns at each
+    // block boundary and reports in data_type: the unused bits of the last
+    // byte it took (bits 0-2), whether the block just decoded was the final
+    // one (64), and that it stopped at a boundary (128).
+    if (!m_inflater) {
+        m_inflater = std::make_unique<z_stream_s>();
+        std::memset(m_inflater.get(), 0, sizeof(z_stream_s));
+    }
+    z_stream *z = m_inflater.get();
+    if (!m_inflaterReady) {
+        if (inflateInit2(z, -15) != Z_OK)
+            return false;
+        m_inflaterReady = true;
+    } else if (inflateReset(z) != Z_OK) {
+        return false;
+    }
+    std::uint8_t sink[64 * 1024]; // the inflated bytes are not needed
+    z->next_in = out.data();
+    z->avail_in = static_cast<uInt>(out.size());
+    std::size_t headerByte = 0; // where the current block's header starts
+    int headerBit = 0;
+    int unused = -1; // unused bits in the stream's last byte, once found
+    for (;;) {
+        z->next_out = sink;
+        z->avail_out = sizeof(sink);
+        const int rc = inflate(z, Z_BLOCK);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            return false;
+        const std::size_t taken = out.size() - z->avail_in;
+        if (z->data_type & 128) {
+            const int bits = z->data_type & 7;
+            if (z->data_type & 64) { // the final block ended here
+                unused = bits;
+                if (taken != out.size())
+                    return false;
+                break;
+            }
+            // The next block's header starts at the first unused bit.
+            headerByte = bits > 0 ? taken - 1 : taken;
+            headerBit = bits > 0 ? 8 - bits : 0;
+        }
+        if (rc == Z_STREAM_END || (z->avail_in == 0 && z->avail_out != 0))
+            return false; // ended without a boundary after the final block: not what libdeflate writes
+    }
+
+    // Not the final block any more, and end on a byte boundary with an empty
+    // stored block: header bits 0,00 in the unused bits (plus a byte when
+    // fewer than 3 are free), then LEN 0x0000 and NLEN 0xFFFF.
+    out[headerByte] &= static_cast<std::uint8_t>(~(1u << headerBit));
+    out.back() &= static_cast<std::uint8_t>(0xFFu >> unused);
+    if (unused < 3)
+        out.push_back(0x00);
+    out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});
+    return true;
 }
 
 std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t *data, std::size_t size) {

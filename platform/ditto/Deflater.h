@@ -1,18 +1,23 @@
 #pragma once
-// One worker's compression state. Two ways to make raw deflate data:
+// One worker's compression state: raw deflate data for a whole file, or for
+// one piece of a large file such that the pieces of the file, concatenated in
+// order, are ONE deflate stream (one zip entry must be one stream). Pieces keep
+// memory bounded however large the file (libdeflate has no streaming API) and
+// let several cores share one large file, as pigz does.
 //
-// - whole(): a whole file in one buffer, with libdeflate (fast, and smaller
-//   output than zlib at the same level). Used for files up to the small-file
-//   limit.
-// - piece(): one piece of a large file, with zlib, such that the pieces of a
-//   file, concatenated in order, are ONE deflate stream: every piece but the
-//   last ends with a sync flush (an empty stored block, so it ends on a byte
-//   boundary with no final-block bit), the last one with the final block, and
-//   each piece is primed with the 32 KiB of the file before it as the
-//   dictionary, so matches reach back across pieces as in a single stream.
-//   This is how pigz compresses one file on many cores. libdeflate cannot do
-//   it (it has no dictionary and always ends with a final block), hence zlib
-//   for large files; the pieces keep memory bounded however large the file.
+// - whole(): a whole buffer, with libdeflate (fast, and smaller output than
+//   zlib at the same level).
+// - pieceLibdeflate() (the default for pieces): libdeflate on the piece alone,
+//   then made joinable: the final-block bit of its last block is cleared and
+//   an empty stored block brings it to a byte boundary, which is exactly how
+//   a zlib sync flush ends. libdeflate cannot do either itself, so zlib's
+//   inflate finds the last block (it can stop at block boundaries); that costs
+//   a fraction of compressing. No match reaches back across a piece's start.
+// - piece(): with zlib, each piece primed with the 32 KiB before it as its
+//   dictionary and ended with a sync flush (the last with the final block):
+//   matches do reach back across pieces, but zlib is about 3 times slower than
+//   libdeflate at level 6 and, on the benchmark's fixture, its archive came out
+//   larger all the same. Kept as the alternative (PipelineOptions::Pieces).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,8 +44,14 @@ public:
     bool piece(const std::uint8_t *dictionary, std::size_t dictionarySize, const std::uint8_t *data,
                std::size_t size, bool last, std::vector<std::uint8_t> &out);
 
-    // Raw deflate bytes of an empty stream (a final, empty block).
-    static std::vector<std::uint8_t> emptyStream();
+    // Like piece(), with libdeflate and no dictionary: the piece is compressed
+    // on its own, then made joinable by clearing the final-block bit of its
+    // last block (found by inflating it with zlib, which stops at block
+    // boundaries) and ending it with an empty stored block, as a sync flush
+    // does. Faster than zlib; a little larger, as no match reaches back
+    // across the start of a piece.
+    bool pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool last,
+                         std::vector<std::uint8_t> &out);
 
     int level() const { return m_level; }
 
@@ -49,6 +60,8 @@ private:
     libdeflate_compressor *m_libdeflate = nullptr;
     std::unique_ptr<z_stream_s> m_zlib;
     bool m_zlibReady = false;
+    std::unique_ptr<z_stream_s> m_inflater; // pieceLibdeflate(): finds the last block
+    bool m_inflaterReady = false;
     std::vector<std::uint8_t> m_scratch; // libdeflate's output, before it is copied out at its size
 };
 

@@ -71,6 +71,35 @@ TEST(DittoDeflater, pieces_joinIntoOneStream) {
     }
 }
 
+TEST(DittoDeflater, libdeflatePieces_joinIntoOneStream) {
+    // Many piece sizes, small ones included, so that the last block ends at
+    // every bit position of its byte (0..7 unused bits) somewhere.
+    const std::string input =
+        textData(200000, 7) + noiseData(70000, 8) + std::string(50000, 'z') + textData(999, 9);
+    std::uint64_t seed = 11;
+    for (int round = 0; round < 40; ++round) {
+        Deflater d(round % 9 + 1);
+        std::vector<std::uint8_t> stream;
+        for (std::size_t at = 0; at < input.size();) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            const std::size_t want = round < 20 ? 1 + (seed >> 33) % 700 : 1 + (seed >> 33) % 150000;
+            const std::size_t n = std::min(want, input.size() - at);
+            const bool last = at + n >= input.size();
+            std::vector<std::uint8_t> out;
+            ASSERT_TRUE(d.pieceLibdeflate(bytes(input) + at, n, last, out));
+            if (!last) {
+                // Ends with an empty stored block: ... 00 00 FF FF.
+                ASSERT_GE(out.size(), 5u);
+                EXPECT_EQ(std::vector<std::uint8_t>(out.end() - 4, out.end()),
+                          (std::vector<std::uint8_t>{0x00, 0x00, 0xFF, 0xFF}));
+            }
+            stream.insert(stream.end(), out.begin(), out.end());
+            at += n;
+        }
+        ASSERT_EQ(inflateRaw(stream, input.size()), input) << "round " << round;
+    }
+}
+
 TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream) {
     const std::string input = textData(1u << 20, 6);
     Deflater d(6);
@@ -85,10 +114,6 @@ TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream) {
         joined += out.size();
     }
     EXPECT_LT(static_cast<double>(joined), static_cast<double>(whole.size()) * 1.01);
-}
-
-TEST(DittoDeflater, emptyStream_isAFinalEmptyBlock) {
-    EXPECT_EQ(inflateRaw(Deflater::emptyStream(), 0), "");
 }
 
 TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers) {

@@ -24,15 +24,43 @@ void makeApp(const std::string &app) {
 
 // Runs ditto as the program does, as an unprivileged user when the tests run
 // as root (root may write anywhere and read anything, so the permission cases
-// need somebody else).
+// need somebody else). That user runs a copy of ditto in a world-readable
+// temporary folder, since the build tree may sit where only root can look.
+const std::vector<std::string> kUnprivileged = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                                "--clear-groups", "--"};
+
+std::string reachableDitto() {
+    static TempFolder folder;
+    static const std::string copy = [] {
+        const std::string path = folder / "ditto";
+        writeFile(path, readFile(dittoPath()), 0755);
+        return path;
+    }();
+    return copy;
+}
+
+// Whether the unprivileged user can run ditto and reach the test's folder.
+bool unprivilegedCanReach(const TempFolder &t) {
+    if (!isRoot())
+        return true;
+    std::vector<std::string> argv = kUnprivileged;
+    argv.insert(argv.end(),
+                {"/bin/sh", "-c", "test -x \"$0\" && test -r \"$1\"", reachableDitto(), t.path()});
+    return run(argv).status == 0;
+}
+
 RunResult runDittoUnprivileged(const std::vector<std::string> &args) {
     std::vector<std::string> argv;
     if (isRoot())
-        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    argv.push_back(dittoPath());
+        argv = kUnprivileged;
+    argv.push_back(isRoot() ? reachableDitto() : dittoPath());
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv);
 }
+
+#define SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t)                                                                \
+    if (!unprivilegedCanReach(t))                                                                            \
+    GTEST_SKIP() << "user nobody cannot reach " << (t).path() << " (TMPDIR in a private folder?)"
 
 } // namespace
 
@@ -70,6 +98,7 @@ TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept) {
 
 TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary) {
     TempFolder t;
+    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     makeFolder(t / "locked", 0555);
     const RunResult r =
@@ -82,6 +111,7 @@ TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary) {
 
 TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary) {
     TempFolder t;
+    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     writeFile(t / "A.app/Contents/secret", textData(5000, 1), 0600);
     chmod((t / "A.app/Contents/secret").c_str(), 0000);
@@ -95,6 +125,7 @@ TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary) {
 
 TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive) {
     TempFolder t;
+    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     makeFolder(t / "A.app/Contents/closed", 0000);
     makeFolder(t / "out", 0777);
@@ -108,6 +139,7 @@ TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails) {
     // The program takes an archive's presence as success: a failed run must
     // not leave an older archive of that name to be mistaken for its own.
     TempFolder t;
+    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     writeFile(t / "A.app/Contents/secret", "s", 0000);
     makeFolder(t / "out", 0777);
@@ -177,4 +209,42 @@ TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary) {
             EXPECT_TRUE(left.empty()) << "delay " << delayMs << "ms left " << left.size() << " files";
         }
     }
+}
+
+TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite) {
+    // Where the file system has no unnamed files, the archive grows under a
+    // hidden name; SIGTERM while it is there must remove it.
+    TempFolder t;
+    makeFolder(t / "A.app");
+    for (int i = 0; i < 64; ++i)
+        writeFile(t / ("A.app/f" + std::to_string(i)), noiseData(1u << 20, static_cast<std::uint64_t>(i)));
+    makeFolder(t / "out");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        installSignalCleanup();
+        ArchiveOptions options;
+        options.source = t / "A.app";
+        options.destination = t / "out/A.zip";
+        options.temporary = ArchiveFile::TempKind::Named;
+        options.pipeline.workers = 1; // slow enough to be caught
+        Archiver archiver(options);
+        _exit(archiver.run() ? 0 : 1);
+    }
+    // Wait for the hidden temporary file to appear, then stop the run.
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen; ++i) {
+        for (const std::string &name : listFolder(t / "out"))
+            seen = seen || name.rfind(".A.zip.", 0) == 0;
+        if (!seen)
+            usleep(1000);
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(seen) << "the run never showed its temporary file";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the signal";
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const std::vector<std::string> left = listFolder(t / "out");
+    EXPECT_TRUE(left.empty()) << left.size() << " left, first: " << (left.empty() ? "" : left[0]);
 }

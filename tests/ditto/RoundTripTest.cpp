@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"manyWorkersSmallUnits", {8, 6, 100000, 65536, 20000, 4, 0}},
                       // Every file in pieces, fastest and strongest levels.
                       Shape{"allPiecesLevel1", {3, 1, 0, 65536, 1u << 20, 512, 0}},
-                      Shape{"level9", {4, 9, 1u << 20, 1u << 20, 1u << 20, 512, 0}}),
+                      Shape{"level9", {4, 9, 1u << 20, 1u << 20, 1u << 20, 512, 0}},
+                      // The alternative piece compression: zlib with dictionaries.
+                      Shape{"zlibPieces",
+                            {4, 6, 100000, 65536, 1u << 20, 512, 0,
+                             PipelineOptions::Pieces::ZlibWithDictionary}},
+                      Shape{"allZlibPiecesWindowOne",
+                            {2, 6, 0, 65536, 1u << 20, 512, 1, PipelineOptions::Pieces::ZlibWithDictionary}}),
     [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
 
 namespace {
