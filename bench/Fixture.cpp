@@ -19,7 +19,8 @@ namespace {
 class Random {
 public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next() {
+    std::uint64_t next()
+    {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -32,20 +33,23 @@ private:
     std::uint64_t m_state;
 };
 
-void check(bool ok, const std::string &what) {
+void check(bool ok, const std::string& what)
+{
     if (!ok)
         throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
 class Writer {
 public:
-    explicit Writer(FixtureSummary &summary) : m_summary(summary) {}
+    explicit Writer(FixtureSummary& summary) : m_summary(summary) {}
 
-    void folder(const std::string &path) {
+    void folder(const std::string& path)
+    {
         check(mkdir(path.c_str(), 0755) == 0, "mkdir " + path);
         ++m_summary.folders;
     }
-    void file(const std::string &path, const std::string &data, mode_t mode = 0644) {
+    void file(const std::string& path, const std::string& data, mode_t mode = 0644)
+    {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         check(fd >= 0, "create " + path);
         std::size_t done = 0;
@@ -62,23 +66,25 @@ public:
         ++m_summary.files;
         m_summary.bytes += data.size();
     }
-    void link(const std::string &target, const std::string &path) {
+    void link(const std::string& target, const std::string& path)
+    {
         check(symlink(target.c_str(), path.c_str()) == 0, "symlink " + path);
         ++m_summary.symlinks;
     }
 
 private:
-    FixtureSummary &m_summary;
+    FixtureSummary& m_summary;
 };
 
 // Pseudo-words from syllables, drawn with a Zipf-like skew: text that
 // compresses like prose or source code (about 3:1 with deflate).
 class TextMaker {
 public:
-    explicit TextMaker(Random &random) : m_random(random) {
-        static const char *const syllables[] = {
-            "ka", "lo", "mi",  "ne", "ru",  "sa", "to",  "vi",  "qua", "str", "ing", "er",  "on",  "al",
-            "ex", "ed", "pre", "de", "con", "ly", "get", "set", "app", "url", "key", "val", "win", "doc"};
+    explicit TextMaker(Random& random) : m_random(random)
+    {
+        static const char* const syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "to",  "vi", "qua", "str",
+                                                "ing", "er",  "on",  "al",  "ex",  "ed",  "pre", "de", "con", "ly",
+                                                "get", "set", "app", "url", "key", "val", "win", "doc"};
         constexpr std::size_t syllableCount = sizeof(syllables) / sizeof(syllables[0]);
         for (int i = 0; i < 6000; ++i) {
             std::string word;
@@ -89,17 +95,16 @@ public:
         }
     }
 
-    std::string make(std::size_t size) {
-        static const char *const punctuation[] = {" ",  " ",   " ", " ",  ", ", ". ",
-                                                  "; ", " = ", "(", ") ", " {", "}"};
+    std::string make(std::size_t size)
+    {
+        static const char* const punctuation[] = {" ", " ", " ", " ", ", ", ". ", "; ", " = ", "(", ") ", " {", "}"};
         std::string out;
         out.reserve(size + 64);
         std::size_t lineLength = 0;
         while (out.size() < size) {
             // Zipf-like: small indices much more often.
             const double u = m_random.unit();
-            const std::size_t index =
-                static_cast<std::size_t>(std::pow(u, 3.0) * static_cast<double>(m_words.size()));
+            const std::size_t index = static_cast<std::size_t>(std::pow(u, 3.0) * static_cast<double>(m_words.size()));
             out += m_words[std::min(index, m_words.size() - 1)];
             out += punctuation[m_random.below(sizeof(punctuation) / sizeof(punctuation[0]))];
             lineLength += 8;
@@ -115,11 +120,12 @@ public:
     }
 
 private:
-    Random &m_random;
+    Random& m_random;
     std::vector<std::string> m_words;
 };
 
-std::string randomBytes(Random &random, std::size_t size) {
+std::string randomBytes(Random& random, std::size_t size)
+{
     std::string out(size, '\0');
     for (std::size_t i = 0; i < size; i += 8) {
         const std::uint64_t v = random.next();
@@ -130,7 +136,8 @@ std::string randomBytes(Random &random, std::size_t size) {
 
 // Like machine code: a limited set of opcodes with random operands, symbol
 // tables, zero padding and some packed data (about 2:1 with deflate).
-std::string binaryBytes(Random &random, std::size_t size) {
+std::string binaryBytes(Random& random, std::size_t size)
+{
     std::vector<std::uint32_t> opcodes;
     for (int i = 0; i < 300; ++i)
         opcodes.push_back(static_cast<std::uint32_t>(random.next()));
@@ -140,11 +147,10 @@ std::string binaryBytes(Random &random, std::size_t size) {
         const std::uint64_t kind = random.below(100);
         if (kind < 70) { // a run of instructions
             for (int i = 0; i < 64; ++i) {
-                const std::uint32_t op =
-                    opcodes[static_cast<std::size_t>(std::pow(random.unit(), 2.0) * 300)];
-                out.append(reinterpret_cast<const char *>(&op), 2);
+                const std::uint32_t op = opcodes[static_cast<std::size_t>(std::pow(random.unit(), 2.0) * 300)];
+                out.append(reinterpret_cast<const char*>(&op), 2);
                 const std::uint64_t operand = random.next();
-                out.append(reinterpret_cast<const char *>(&operand), 1 + random.below(3));
+                out.append(reinterpret_cast<const char*>(&operand), 1 + random.below(3));
             }
         } else if (kind < 80) { // padding
             out.append(64 + random.below(512), '\0');
@@ -159,13 +165,15 @@ std::string binaryBytes(Random &random, std::size_t size) {
     return out;
 }
 
-std::size_t scaled(double scale, double value) {
+std::size_t scaled(double scale, double value)
+{
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(value * scale)));
 }
 
 } // namespace
 
-FixtureSummary makeFixture(const std::string &bundle, double scale) {
+FixtureSummary makeFixture(const std::string& bundle, double scale)
+{
     FixtureSummary summary;
     Writer w(summary);
     Random random(20240601);
@@ -174,10 +182,9 @@ FixtureSummary makeFixture(const std::string &bundle, double scale) {
     const std::string contents = bundle + "/Contents";
     w.folder(bundle);
     w.folder(contents);
-    w.file(contents + "/Info.plist",
-           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleExecutable</key><string>Fixture</string>"
-           "<key>CFBundleVersion</key><string>45</string></dict></plist>\n");
+    w.file(contents + "/Info.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                     "<key>CFBundleExecutable</key><string>Fixture</string>"
+                                     "<key>CFBundleVersion</key><string>45</string></dict></plist>\n");
     w.file(contents + "/PkgInfo", "APPL????");
 
     // The executable.
@@ -206,7 +213,7 @@ FixtureSummary makeFixture(const std::string &bundle, double scale) {
         w.file(resources + name, randomBytes(random, scaled(scale, 2e6 + 1e6 * i)));
     }
     // Localizations: many tiny files.
-    for (const char *language : {"en", "de", "fr", "ja", "es", "it", "nl", "pt", "sv", "zh_CN"}) {
+    for (const char* language : {"en", "de", "fr", "ja", "es", "it", "nl", "pt", "sv", "zh_CN"}) {
         const std::string folder = resources + "/" + language + ".lproj";
         w.folder(folder);
         for (int i = 0; i < static_cast<int>(scaled(scale, 30)); ++i)

@@ -21,25 +21,28 @@ struct FixtureFolder {
     std::string bundle;
     fw::bench::FixtureSummary summary;
 
-    FixtureFolder() {
+    FixtureFolder()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "ditto-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         root = pattern;
         bundle = root + "/Fixture.app";
-        const char *scale = std::getenv("DITTO_BENCH_SCALE");
+        const char* scale = std::getenv("DITTO_BENCH_SCALE");
         summary = fw::bench::makeFixture(bundle, scale ? std::atof(scale) : 0.2);
     }
     ~FixtureFolder() { std::filesystem::remove_all(root); }
 };
 
-FixtureFolder &fixture() {
+FixtureFolder& fixture()
+{
     static FixtureFolder f;
     return f;
 }
 
-void BM_Archive(benchmark::State &state) {
-    FixtureFolder &f = fixture();
+void BM_Archive(benchmark::State& state)
+{
+    FixtureFolder& f = fixture();
     fw::ditto::ArchiveOptions options;
     options.source = f.bundle;
     options.destination = f.root + "/Fixture.app.zip";
@@ -57,8 +60,9 @@ BENCHMARK(BM_Archive)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(bench
 
 // The two ways to compress the pieces of large files, on one worker (their cost)
 // with their archive sizes: 0 libdeflate made joinable, 1 zlib with dictionaries.
-void BM_ArchivePieces(benchmark::State &state) {
-    FixtureFolder &f = fixture();
+void BM_ArchivePieces(benchmark::State& state)
+{
+    FixtureFolder& f = fixture();
     fw::ditto::ArchiveOptions options;
     options.source = f.bundle;
     options.destination = f.root + "/Pieces.zip";
@@ -76,12 +80,13 @@ void BM_ArchivePieces(benchmark::State &state) {
 }
 BENCHMARK(BM_ArchivePieces)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-std::string sampleText() {
+std::string sampleText()
+{
     // The fixture's own text: the first large text file is representative.
-    FixtureFolder &f = fixture();
+    FixtureFolder& f = fixture();
     const std::string path = f.bundle + "/Contents/Resources/logs/history.log";
     std::string data(1u << 20, '\0');
-    FILE *file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     const std::size_t n = file ? std::fread(data.data(), 1, data.size(), file) : 0;
     if (file)
         std::fclose(file);
@@ -89,11 +94,12 @@ std::string sampleText() {
     return data;
 }
 
-void BM_DeflateWhole(benchmark::State &state) {
+void BM_DeflateWhole(benchmark::State& state)
+{
     const std::string text = sampleText();
     fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out;
-    const auto *in = reinterpret_cast<const std::uint8_t *>(text.data());
+    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     for (auto _ : state)
         deflater.whole(in, text.size(), out);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -101,11 +107,12 @@ void BM_DeflateWhole(benchmark::State &state) {
 }
 BENCHMARK(BM_DeflateWhole)->DenseRange(4, 8, 1);
 
-void BM_DeflatePiece(benchmark::State &state) {
+void BM_DeflatePiece(benchmark::State& state)
+{
     const std::string text = sampleText();
     fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out;
-    const auto *in = reinterpret_cast<const std::uint8_t *>(text.data());
+    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t dictionary = 32 * 1024;
     for (auto _ : state)
         deflater.piece(in, dictionary, in + dictionary, text.size() - dictionary, false, out);

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <exception>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: make_fixture BUNDLE [SCALE]\n");
         return 2;
@@ -13,10 +14,10 @@ int main(int argc, char **argv) {
     try {
         const double scale = argc == 3 ? std::atof(argv[2]) : 1.0;
         const fw::bench::FixtureSummary s = fw::bench::makeFixture(argv[1], scale);
-        std::printf("%llu bytes in %llu files, %llu folders, %llu symlinks\n",
-                    static_cast<unsigned long long>(s.bytes), static_cast<unsigned long long>(s.files),
-                    static_cast<unsigned long long>(s.folders), static_cast<unsigned long long>(s.symlinks));
-    } catch (const std::exception &e) {
+        std::printf("%llu bytes in %llu files, %llu folders, %llu symlinks\n", static_cast<unsigned long long>(s.bytes),
+                    static_cast<unsigned long long>(s.files), static_cast<unsigned long long>(s.folders),
+                    static_cast<unsigned long long>(s.symlinks));
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "make_fixture: %s\n", e.what());
         return 1;
     }

@@ -24,7 +24,8 @@ constexpr std::size_t kBufferSize = 1u << 20;
 char g_signalTemp[PATH_MAX + 1];
 volatile std::sig_atomic_t g_signalTempSet = 0;
 
-void rememberForSignals(const std::string &name) {
+void rememberForSignals(const std::string& name)
+{
     g_signalTempSet = 0;
     if (name.size() <= PATH_MAX) {
         std::memcpy(g_signalTemp, name.c_str(), name.size() + 1);
@@ -32,9 +33,7 @@ void rememberForSignals(const std::string &name) {
     }
 }
 
-void forgetForSignals() {
-    g_signalTempSet = 0;
-}
+void forgetForSignals() { g_signalTempSet = 0; }
 
 // Holds off SIGINT, SIGTERM and SIGHUP on this thread for a scope, so that a
 // temporary name and the signal handler's record of it change together (the
@@ -43,21 +42,23 @@ class SignalBlock {
 public:
     SignalBlock() { pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &m_previous); }
     ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-    SignalBlock(const SignalBlock &) = delete;
-    SignalBlock &operator=(const SignalBlock &) = delete;
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
 
 private:
     sigset_t m_previous;
 };
 
-extern "C" void removeTempAndDie(int signal) {
+extern "C" void removeTempAndDie(int signal)
+{
     if (g_signalTempSet)
         unlink(g_signalTemp); // async-signal-safe
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-std::string baseName(const std::string &path) {
+std::string baseName(const std::string& path)
+{
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
@@ -68,11 +69,12 @@ std::string baseName(const std::string &path) {
 // A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random),
 // <name> shortened when DST's own name is so long that the temporary one
 // would pass the file system's limit on a name.
-std::string tempNameFor(const std::string &destination) {
+std::string tempNameFor(const std::string& destination)
+{
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix(6, 'x');
-    for (char &c : suffix)
+    for (char& c : suffix)
         c = kLetters[random() % (sizeof(kLetters) - 1)];
     const std::string name = baseName(destination);
     const std::size_t room = NAME_MAX - (1 + 1 + suffix.size());
@@ -81,7 +83,8 @@ std::string tempNameFor(const std::string &destination) {
 
 } // namespace
 
-const sigset_t &cleanupSignals() {
+const sigset_t& cleanupSignals()
+{
     static const sigset_t set = [] {
         sigset_t s;
         sigemptyset(&s);
@@ -92,22 +95,25 @@ const sigset_t &cleanupSignals() {
     return set;
 }
 
-void installSignalCleanup() {
+void installSignalCleanup()
+{
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, removeTempAndDie);
 }
 
-ArchiveFile::ArchiveFile(std::string destination, TempKind kind)
-    : m_destination(std::move(destination)), m_kind(kind) {
+ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : m_destination(std::move(destination)), m_kind(kind)
+{
     zip_error_init(&m_zipError);
 }
 
-ArchiveFile::~ArchiveFile() {
+ArchiveFile::~ArchiveFile()
+{
     rollback();
     zip_error_fini(&m_zipError);
 }
 
-std::string ArchiveFile::folderOf(const std::string &path) {
+std::string ArchiveFile::folderOf(const std::string& path)
+{
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
@@ -119,7 +125,8 @@ std::string ArchiveFile::folderOf(const std::string &path) {
     return p.substr(0, slash);
 }
 
-mode_t ArchiveFile::newFileMode() {
+mode_t ArchiveFile::newFileMode()
+{
     // umask() can only be read by setting it; do it once, before any thread creates files.
     static const mode_t mode = [] {
         const mode_t mask = umask(022);
@@ -129,31 +136,34 @@ mode_t ArchiveFile::newFileMode() {
     return mode;
 }
 
-bool ArchiveFile::fail(int zipError, int systemError, const std::string &message) {
+bool ArchiveFile::fail(int zipError, int systemError, const std::string& message)
+{
     zip_error_set(&m_zipError, zipError, systemError);
     if (m_message.empty())
         m_message = message;
     return false;
 }
 
-zip_source_t *ArchiveFile::makeSource(zip_error_t *error) {
+zip_source_t* ArchiveFile::makeSource(zip_error_t* error)
+{
     return zip_source_function_create(&ArchiveFile::callback, this, error);
 }
 
-zip_int64_t ArchiveFile::callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command) {
-    return static_cast<ArchiveFile *>(self)->handle(data, length, command);
+zip_int64_t ArchiveFile::callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    return static_cast<ArchiveFile*>(self)->handle(data, length, command);
 }
 
-zip_int64_t ArchiveFile::handle(void *data, zip_uint64_t length, zip_source_cmd_t command) {
+zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
         // libzip opens only sources that claim the readable commands; ours are
         // never used for reading (the archive is always new) and refuse.
         return zip_source_make_command_bitmap(
-            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
-            ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-            ZIP_SOURCE_REMOVE, -1);
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_STAT,
+            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
     case ZIP_SOURCE_STAT:
         // "No such archive yet": libzip starts a new, empty one.
         zip_error_set(&m_zipError, ZIP_ER_READ, ENOENT);
@@ -163,7 +173,7 @@ zip_int64_t ArchiveFile::handle(void *data, zip_uint64_t length, zip_source_cmd_
     case ZIP_SOURCE_BEGIN_WRITE:
         return begin() ? 0 : -1;
     case ZIP_SOURCE_WRITE:
-        return write(static_cast<const std::uint8_t *>(data), static_cast<std::size_t>(length))
+        return write(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length))
                    ? static_cast<zip_int64_t>(length)
                    : -1;
     case ZIP_SOURCE_SEEK_WRITE: {
@@ -192,7 +202,8 @@ zip_int64_t ArchiveFile::handle(void *data, zip_uint64_t length, zip_source_cmd_
     }
 }
 
-bool ArchiveFile::begin() {
+bool ArchiveFile::begin()
+{
     rollback();
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
@@ -222,15 +233,15 @@ bool ArchiveFile::begin() {
         if (errno != EEXIST)
             break;
     }
-    return fail(ZIP_ER_TMPOPEN, errno,
-                "cannot create the archive in '" + folder + "': " + std::strerror(errno));
+    return fail(ZIP_ER_TMPOPEN, errno, "cannot create the archive in '" + folder + "': " + std::strerror(errno));
 }
 
-bool ArchiveFile::flush() {
+bool ArchiveFile::flush()
+{
     std::size_t done = 0;
     while (done < m_buffer.size()) {
-        const ssize_t n = pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done,
-                                 static_cast<off_t>(m_bufferStart + done));
+        const ssize_t n =
+            pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done, static_cast<off_t>(m_bufferStart + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -242,7 +253,8 @@ bool ArchiveFile::flush() {
     return true;
 }
 
-bool ArchiveFile::write(const std::uint8_t *data, std::size_t length) {
+bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
+{
     if (m_fd < 0)
         return fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
     // The buffer holds one run of bytes; a write elsewhere (after a seek) flushes it first.
@@ -264,7 +276,8 @@ bool ArchiveFile::write(const std::uint8_t *data, std::size_t length) {
     return true;
 }
 
-bool ArchiveFile::commit() {
+bool ArchiveFile::commit()
+{
     if (m_fd < 0)
         return fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
     if (!flush())
@@ -304,7 +317,8 @@ bool ArchiveFile::commit() {
     return true;
 }
 
-void ArchiveFile::rollback() {
+void ArchiveFile::rollback()
+{
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
@@ -318,7 +332,8 @@ void ArchiveFile::rollback() {
     m_buffer.clear();
 }
 
-bool ArchiveFile::writeEmptyArchive() {
+bool ArchiveFile::writeEmptyArchive()
+{
     // End of central directory record: signature, then 18 zero bytes
     // (disk numbers, entry counts, directory size and offset, comment length).
     std::array<std::uint8_t, 22> record{0x50, 0x4b, 0x05, 0x06};

@@ -28,36 +28,36 @@ public:
 
     explicit ArchiveFile(std::string destination, TempKind kind = TempKind::Unnamed);
     ~ArchiveFile();
-    ArchiveFile(const ArchiveFile &) = delete;
-    ArchiveFile &operator=(const ArchiveFile &) = delete;
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
 
     // A new libzip source over this file; zip_open_from_source() takes it over.
     // The ArchiveFile must outlive the zip_t.
-    zip_source_t *makeSource(zip_error_t *error);
+    zip_source_t* makeSource(zip_error_t* error);
 
     // Writes an archive with no entries (libzip writes nothing at all for
     // one): only the end of central directory record. Atomic like the rest.
     bool writeEmptyArchive();
 
     // A sentence on what went wrong, empty when nothing did (or libzip knows better).
-    const std::string &error() const { return m_message; }
+    const std::string& error() const { return m_message; }
 
     // The folder DST is in (".") for a bare name.
-    static std::string folderOf(const std::string &path);
+    static std::string folderOf(const std::string& path);
 
     // The mode bits a new file gets (0666 less the umask).
     static mode_t newFileMode();
 
 private:
-    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command);
-    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command);
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command);
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
 
     bool begin();
-    bool write(const std::uint8_t *data, std::size_t length);
+    bool write(const std::uint8_t* data, std::size_t length);
     bool flush();
     bool commit();
     void rollback();
-    bool fail(int zipError, int systemError, const std::string &message);
+    bool fail(int zipError, int systemError, const std::string& message);
 
     std::string m_destination;
     TempKind m_kind;
@@ -76,6 +76,6 @@ private:
 void installSignalCleanup();
 
 // The signals that installSignalCleanup() handles.
-const sigset_t &cleanupSignals();
+const sigset_t& cleanupSignals();
 
 } // namespace fw::ditto

@@ -23,20 +23,22 @@ constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr zip_uint16_t kExtendedTimestamp = 0x5455;
 
 // DOS dates run from 1980 to 2107; libzip's conversion does not clamp the upper end.
-std::time_t dosRange(std::time_t t) {
+std::time_t dosRange(std::time_t t)
+{
     constexpr std::time_t kFirst = 315532800; // 1980-01-01 00:00:00 UTC
     constexpr std::time_t kLast = 4354732800; // 2107-12-30 00:00:00 UTC (a day's margin for zones)
     return std::clamp(t, kFirst + 86400, kLast);
 }
 
-bool hasNonAscii(const std::string &s) {
+bool hasNonAscii(const std::string& s)
+{
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 } // namespace
 
 struct Archiver::EntrySource {
-    Archiver *archiver = nullptr;
+    Archiver* archiver = nullptr;
     std::size_t entry = 0;
     zip_error_t error;
     // Reading state.
@@ -48,24 +50,24 @@ struct Archiver::EntrySource {
 
     EntrySource() { zip_error_init(&error); }
     ~EntrySource() { zip_error_fini(&error); }
-    EntrySource(EntrySource &&other) noexcept : archiver(other.archiver), entry(other.entry) {
-        zip_error_init(&error);
-    }
-    EntrySource(const EntrySource &) = delete;
-    EntrySource &operator=(const EntrySource &) = delete;
+    EntrySource(EntrySource&& other) noexcept : archiver(other.archiver), entry(other.entry) { zip_error_init(&error); }
+    EntrySource(const EntrySource&) = delete;
+    EntrySource& operator=(const EntrySource&) = delete;
 };
 
 Archiver::Archiver(ArchiveOptions options) : m_options(std::move(options)) {}
 
 Archiver::~Archiver() = default;
 
-bool Archiver::fail(std::string message) {
+bool Archiver::fail(std::string message)
+{
     if (m_error.empty())
         m_error = std::move(message);
     return false;
 }
 
-bool Archiver::run() {
+bool Archiver::run()
+{
     m_error.clear();
     m_warnings.clear();
     m_sourceError.clear();
@@ -74,7 +76,7 @@ bool Archiver::run() {
         FileTree tree;
         if (!tree.walk(m_options.source, m_options.keepParent))
             return fail(tree.error());
-        for (const std::string &path : tree.skipped())
+        for (const std::string& path : tree.skipped())
             m_warnings.push_back("left out '" + path + "': not a file, folder or symlink");
 
         const std::string folder = ArchiveFile::folderOf(m_options.destination);
@@ -93,7 +95,8 @@ bool Archiver::run() {
     return ok;
 }
 
-void Archiver::removeStaleDestination() {
+void Archiver::removeStaleDestination()
+{
     // An older file at DST would pass for this run's archive. Never remove a
     // folder, nor SRC itself (ditto -c -k file file).
     struct stat dst;
@@ -108,7 +111,8 @@ void Archiver::removeStaleDestination() {
                              "for this failed run's");
 }
 
-bool Archiver::write(const std::vector<TreeEntry> &entries) {
+bool Archiver::write(const std::vector<TreeEntry>& entries)
+{
     ArchiveFile file(m_options.destination, m_options.temporary);
     if (entries.empty()) {
         if (!file.writeEmptyArchive())
@@ -124,8 +128,8 @@ bool Archiver::write(const std::vector<TreeEntry> &entries) {
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *output = file.makeSource(&error);
-    zip_t *archive = output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    zip_source_t* output = file.makeSource(&error);
+    zip_t* archive = output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
     if (!archive) {
         if (output)
             zip_source_free(output);
@@ -168,9 +172,10 @@ bool Archiver::write(const std::vector<TreeEntry> &entries) {
     return ok;
 }
 
-bool Archiver::addEntry(zip_t *archive, const TreeEntry &entry, std::size_t index) {
+bool Archiver::addEntry(zip_t* archive, const TreeEntry& entry, std::size_t index)
+{
     // Adds under entry.name; the UTF-8 flag for valid non-ASCII UTF-8 names, raw bytes otherwise.
-    auto add = [&](zip_source_t *source) -> zip_int64_t {
+    auto add = [&](zip_source_t* source) -> zip_int64_t {
         const bool folder = entry.kind == TreeEntry::Kind::Directory;
         zip_int64_t idx = -1;
         const zip_flags_t first = hasNonAscii(entry.name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
@@ -195,19 +200,19 @@ bool Archiver::addEntry(zip_t *archive, const TreeEntry &entry, std::size_t inde
         attributes |= kDosDirectory;
         break;
     case TreeEntry::Kind::Symlink: {
-        zip_source_t *s = zip_source_buffer(archive, entry.linkTarget.data(), entry.linkTarget.size(), 0);
+        zip_source_t* s = zip_source_buffer(archive, entry.linkTarget.data(), entry.linkTarget.size(), 0);
         idx = s ? add(s) : -1;
         break;
     }
     case TreeEntry::Kind::File:
         if (m_pipeline->plan(index).kind == FilePlan::Kind::Empty) {
-            zip_source_t *s = zip_source_buffer(archive, nullptr, 0, 0);
+            zip_source_t* s = zip_source_buffer(archive, nullptr, 0, 0);
             idx = s ? add(s) : -1;
         } else {
-            EntrySource &state = m_sources[index];
+            EntrySource& state = m_sources[index];
             state.archiver = this;
             state.entry = index;
-            zip_source_t *s = zip_source_function(archive, &Archiver::entryCallback, &state);
+            zip_source_t* s = zip_source_function(archive, &Archiver::entryCallback, &state);
             idx = s ? add(s) : -1;
             store = false; // the source's deflate data goes in as it is
         }
@@ -226,8 +231,8 @@ bool Archiver::addEntry(zip_t *archive, const TreeEntry &entry, std::size_t inde
         const auto t = static_cast<std::uint32_t>(static_cast<std::int32_t>(entry.mtime));
         const zip_uint8_t field[5] = {0x01, static_cast<zip_uint8_t>(t), static_cast<zip_uint8_t>(t >> 8),
                                       static_cast<zip_uint8_t>(t >> 16), static_cast<zip_uint8_t>(t >> 24)};
-        if (zip_file_extra_field_set(archive, i, kExtendedTimestamp, ZIP_EXTRA_FIELD_NEW, field,
-                                     sizeof(field), ZIP_FL_LOCAL | ZIP_FL_CENTRAL) != 0)
+        if (zip_file_extra_field_set(archive, i, kExtendedTimestamp, ZIP_EXTRA_FIELD_NEW, field, sizeof(field),
+                                     ZIP_FL_LOCAL | ZIP_FL_CENTRAL) != 0)
             return false;
     }
     return true;
@@ -236,16 +241,17 @@ bool Archiver::addEntry(zip_t *archive, const TreeEntry &entry, std::size_t inde
 // The source of one file's compressed data. libzip (in zip_close, on this
 // thread, entry after entry) asks for its stat, reads it to the end, and
 // asks for its stat again; the data comes from the pipeline in order.
-zip_int64_t Archiver::entryCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
-    EntrySource &s = *static_cast<EntrySource *>(state);
-    Archiver &self = *s.archiver;
-    CompressionPipeline &pipeline = *self.m_pipeline;
-    const FilePlan &plan = pipeline.plan(s.entry);
+zip_int64_t Archiver::entryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    EntrySource& s = *static_cast<EntrySource*>(state);
+    Archiver& self = *s.archiver;
+    CompressionPipeline& pipeline = *self.m_pipeline;
+    const FilePlan& plan = pipeline.plan(s.entry);
     const std::uint64_t expectedSize = (*self.m_entries)[s.entry].size;
 
     // The pipeline's result for unit u, or nullptr (with the error recorded) when it failed.
-    auto unit = [&](std::size_t u) -> const UnitResult * {
-        const UnitResult &r = pipeline.wait(u);
+    auto unit = [&](std::size_t u) -> const UnitResult* {
+        const UnitResult& r = pipeline.wait(u);
         if (r.error.empty())
             return &r;
         if (self.m_sourceError.empty())
@@ -256,20 +262,20 @@ zip_int64_t Archiver::entryCallback(void *state, void *data, zip_uint64_t length
 
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     case ZIP_SOURCE_STAT: {
-        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &s.error);
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &s.error);
         if (!st)
             return -1;
         // ZIP_CM_DEFLATE here is what makes libzip take the data as compressed.
         st->valid |= ZIP_STAT_COMP_METHOD;
         st->comp_method = ZIP_CM_DEFLATE;
         if (plan.kind == FilePlan::Kind::Whole) {
-            const UnitResult *r = unit(plan.unit);
+            const UnitResult* r = unit(plan.unit);
             if (!r)
                 return -1;
-            const CompressedData &part = r->parts[plan.part];
+            const CompressedData& part = r->parts[plan.part];
             st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
             st->size = part.size;
             st->comp_size = part.bytes.size();
@@ -293,13 +299,13 @@ zip_int64_t Archiver::entryCallback(void *state, void *data, zip_uint64_t length
         s.finished = false;
         return 0;
     case ZIP_SOURCE_READ: {
-        auto *to = static_cast<std::uint8_t *>(data);
+        auto* to = static_cast<std::uint8_t*>(data);
         std::size_t done = 0;
         if (plan.kind == FilePlan::Kind::Whole) {
-            const UnitResult *r = unit(plan.unit);
+            const UnitResult* r = unit(plan.unit);
             if (!r)
                 return -1;
-            const std::vector<std::uint8_t> &bytes = r->parts[plan.part].bytes;
+            const std::vector<std::uint8_t>& bytes = r->parts[plan.part].bytes;
             done = std::min<std::size_t>(length, bytes.size() - s.offset);
             std::memcpy(to, bytes.data() + s.offset, done);
             s.offset += done;
@@ -307,10 +313,10 @@ zip_int64_t Archiver::entryCallback(void *state, void *data, zip_uint64_t length
             return static_cast<zip_int64_t>(done);
         }
         while (done < length && s.piecesDone < plan.units) {
-            const UnitResult *r = unit(plan.unit + s.piecesDone);
+            const UnitResult* r = unit(plan.unit + s.piecesDone);
             if (!r)
                 return -1;
-            const CompressedData &piece = r->parts[0];
+            const CompressedData& piece = r->parts[0];
             const std::size_t n = std::min<std::size_t>(length - done, piece.bytes.size() - s.offset);
             std::memcpy(to + done, piece.bytes.data() + s.offset, n);
             done += n;

@@ -50,31 +50,31 @@ class Archiver {
 public:
     explicit Archiver(ArchiveOptions options);
     ~Archiver();
-    Archiver(const Archiver &) = delete;
-    Archiver &operator=(const Archiver &) = delete;
+    Archiver(const Archiver&) = delete;
+    Archiver& operator=(const Archiver&) = delete;
 
     // Writes the archive. On failure returns false with error() set.
     bool run();
 
-    const std::string &error() const { return m_error; }
+    const std::string& error() const { return m_error; }
     // Things left out (special files), one sentence each.
-    const std::vector<std::string> &warnings() const { return m_warnings; }
+    const std::vector<std::string>& warnings() const { return m_warnings; }
 
 private:
     struct EntrySource; // the libzip source of one file's compressed data
 
-    bool write(const std::vector<TreeEntry> &entries);
-    bool addEntry(struct zip *archive, const TreeEntry &entry, std::size_t index);
+    bool write(const std::vector<TreeEntry>& entries);
+    bool addEntry(struct zip* archive, const TreeEntry& entry, std::size_t index);
     void removeStaleDestination();
     bool fail(std::string message);
 
-    static zip_int64_t entryCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command);
+    static zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
 
     ArchiveOptions m_options;
     std::string m_error;
     std::vector<std::string> m_warnings;
-    CompressionPipeline *m_pipeline = nullptr;         // while write() runs
-    const std::vector<TreeEntry> *m_entries = nullptr; // while write() runs
+    CompressionPipeline* m_pipeline = nullptr;         // while write() runs
+    const std::vector<TreeEntry>* m_entries = nullptr; // while write() runs
     std::vector<EntrySource> m_sources;
     std::string m_sourceError; // the first read or compression error, in words
 };

@@ -2,7 +2,8 @@
 
 namespace fw::ditto {
 
-std::string CommandLine::usage() {
+std::string CommandLine::usage()
+{
     return "usage: ditto -c -k [--rsrc|--norsrc|--sequesterRsrc] [--keepParent] SRC DST\n"
            "  Writes a zip archive of SRC (a folder or a file) to DST.\n"
            "  --keepParent       the archive's top entry is SRC's own name\n"
@@ -11,7 +12,8 @@ std::string CommandLine::usage() {
            "  This stand-in for the Mac tool supports this one form only.\n";
 }
 
-std::optional<Invocation> CommandLine::parse(const std::vector<std::string> &args) {
+std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& args)
+{
     m_error.clear();
     bool create = false;
     bool zip = false;
@@ -19,7 +21,7 @@ std::optional<Invocation> CommandLine::parse(const std::vector<std::string> &arg
     std::vector<std::string> paths;
     bool optionsEnded = false;
 
-    for (const std::string &arg : args) {
+    for (const std::string& arg : args) {
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             paths.push_back(arg);
             // The two paths close the command: an option after them is refused below.

@@ -23,9 +23,9 @@ class CommandLine {
 public:
     // Parses the arguments after the program name. On refusal, returns nullopt
     // and leaves the reason in error().
-    std::optional<Invocation> parse(const std::vector<std::string> &args);
+    std::optional<Invocation> parse(const std::vector<std::string>& args);
 
-    const std::string &error() const { return m_error; }
+    const std::string& error() const { return m_error; }
 
     // The usage text (several lines, ends with a newline).
     static std::string usage();

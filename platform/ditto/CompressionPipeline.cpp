@@ -23,21 +23,24 @@ constexpr std::size_t kDictionary = 32 * 1024; // deflate's window
 struct Fd {
     int fd;
     explicit Fd(int f) : fd(f) {}
-    ~Fd() {
+    ~Fd()
+    {
         if (fd >= 0)
             close(fd);
     }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
 };
 
-std::string describe(const std::string &what, const std::string &path, int error) {
+std::string describe(const std::string& what, const std::string& path, int error)
+{
     return what + " '" + path + "': " + std::strerror(error);
 }
 
 // Opens a file found by the walk, for reading, without following a symlink
 // and without blocking on a FIFO that took the file's place since the walk.
-int openRegular(const std::string &path, std::string &error) {
+int openRegular(const std::string& path, std::string& error)
+{
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = describe("cannot open", path, errno);
@@ -53,8 +56,9 @@ int openRegular(const std::string &path, std::string &error) {
 }
 
 // Reads exactly length bytes at offset; a file that got shorter since the walk is an error.
-bool readFully(int fd, const std::string &path, std::uint64_t offset, std::uint8_t *to, std::size_t length,
-               std::string &error) {
+bool readFully(int fd, const std::string& path, std::uint64_t offset, std::uint8_t* to, std::size_t length,
+               std::string& error)
+{
     std::size_t done = 0;
     while (done < length) {
         const ssize_t n = pread(fd, to + done, length - done, static_cast<off_t>(offset + done));
@@ -75,7 +79,8 @@ bool readFully(int fd, const std::string &path, std::uint64_t offset, std::uint8
 
 } // namespace
 
-unsigned CompressionPipeline::availableCores() {
+unsigned CompressionPipeline::availableCores()
+{
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
@@ -87,8 +92,9 @@ unsigned CompressionPipeline::availableCores() {
     return n > 0 ? n : 1;
 }
 
-CompressionPipeline::CompressionPipeline(const std::vector<TreeEntry> &entries, PipelineOptions options)
-    : m_entries(entries), m_options(options) {
+CompressionPipeline::CompressionPipeline(const std::vector<TreeEntry>& entries, PipelineOptions options)
+    : m_entries(entries), m_options(options)
+{
     m_options.level = std::clamp(m_options.level, 1, 9);
     m_options.pieceSize = std::max<std::size_t>(m_options.pieceSize, 64 * 1024);
     m_options.batchBytes = std::max<std::size_t>(m_options.batchBytes, 1);
@@ -102,11 +108,10 @@ CompressionPipeline::CompressionPipeline(const std::vector<TreeEntry> &entries, 
     m_slots.resize(m_options.window);
 }
 
-CompressionPipeline::~CompressionPipeline() {
-    stop();
-}
+CompressionPipeline::~CompressionPipeline() { stop(); }
 
-void CompressionPipeline::plan() {
+void CompressionPipeline::plan()
+{
     m_plans.assign(m_entries.size(), FilePlan{});
     Unit batch;
     std::uint64_t batchBytes = 0;
@@ -118,10 +123,10 @@ void CompressionPipeline::plan() {
     };
 
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const TreeEntry &e = m_entries[i];
+        const TreeEntry& e = m_entries[i];
         if (e.kind != TreeEntry::Kind::File || e.size == 0)
             continue;
-        FilePlan &p = m_plans[i];
+        FilePlan& p = m_plans[i];
         if (e.size <= m_options.smallFileLimit) {
             if (batchBytes + e.size > m_options.batchBytes && !batch.files.empty())
                 closeBatch();
@@ -141,8 +146,7 @@ void CompressionPipeline::plan() {
                 piece.isPiece = true;
                 piece.file = i;
                 piece.offset = offset;
-                piece.length =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(m_options.pieceSize, e.size - offset));
+                piece.length = static_cast<std::size_t>(std::min<std::uint64_t>(m_options.pieceSize, e.size - offset));
                 piece.last = offset + piece.length >= e.size;
                 m_units.push_back(std::move(piece));
             }
@@ -152,7 +156,8 @@ void CompressionPipeline::plan() {
     closeBatch();
 }
 
-void CompressionPipeline::start() {
+void CompressionPipeline::start()
+{
     // The workers never see SIGINT, SIGTERM or SIGHUP (they inherit this
     // thread's mask while it is blocked): a handler that cleans up the archive
     // then runs on the writing thread, in step with it (see ArchiveFile).
@@ -163,25 +168,26 @@ void CompressionPipeline::start() {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void CompressionPipeline::stop() {
+void CompressionPipeline::stop()
+{
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_workAvailable.notify_all();
-    for (std::thread &t : m_threads)
+    for (std::thread& t : m_threads)
         t.join();
     m_threads.clear();
 }
 
-void CompressionPipeline::work() {
+void CompressionPipeline::work()
+{
     std::unique_ptr<Deflater> deflater;
     std::vector<std::uint8_t> buffer;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_workAvailable.wait(lock, [this] {
-            return m_stopping || m_next >= m_units.size() || m_next < m_released + m_options.window;
-        });
+        m_workAvailable.wait(
+            lock, [this] { return m_stopping || m_next >= m_units.size() || m_next < m_released + m_options.window; });
         if (m_stopping || m_next >= m_units.size())
             return;
         const std::size_t u = m_next++;
@@ -192,16 +198,16 @@ void CompressionPipeline::work() {
             if (!deflater)
                 deflater = std::make_unique<Deflater>(m_options.level);
             result = run(m_units[u], *deflater, buffer);
-        } catch (const std::bad_alloc &) {
+        } catch (const std::bad_alloc&) {
             result = UnitResult{};
             result.error = "out of memory";
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             result = UnitResult{};
             result.error = std::string("internal error: ") + e.what();
         }
 
         lock.lock();
-        Slot &slot = m_slots[u % m_options.window];
+        Slot& slot = m_slots[u % m_options.window];
         slot.result = std::move(result);
         slot.unit = u;
         slot.ready = true;
@@ -209,11 +215,12 @@ void CompressionPipeline::work() {
     }
 }
 
-const UnitResult &CompressionPipeline::wait(std::size_t unit) {
+const UnitResult& CompressionPipeline::wait(std::size_t unit)
+{
     std::unique_lock lock(m_mutex);
     if (unit > m_released) {
         for (std::size_t k = m_released; k < unit; ++k) {
-            Slot &slot = m_slots[k % m_options.window];
+            Slot& slot = m_slots[k % m_options.window];
             if (slot.unit == k) {
                 slot.result = UnitResult{}; // frees the compressed data
                 slot.ready = false;
@@ -222,22 +229,22 @@ const UnitResult &CompressionPipeline::wait(std::size_t unit) {
         m_released = unit;
         m_workAvailable.notify_all();
     }
-    Slot &slot = m_slots[unit % m_options.window];
+    Slot& slot = m_slots[unit % m_options.window];
     m_unitDone.wait(lock, [&] { return slot.ready && slot.unit == unit; });
     return slot.result;
 }
 
-UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
-                                    std::vector<std::uint8_t> &buffer) const {
+UnitResult CompressionPipeline::run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const
+{
     UnitResult result;
     if (!unit.isPiece) {
         result.parts.resize(unit.files.size());
         for (std::size_t i = 0; i < unit.files.size(); ++i) {
-            const TreeEntry &e = m_entries[unit.files[i]];
+            const TreeEntry& e = m_entries[unit.files[i]];
             result.error = readWhole(e, buffer);
             if (!result.error.empty())
                 return result;
-            CompressedData &part = result.parts[i];
+            CompressedData& part = result.parts[i];
             part.size = e.size;
             part.crc = crc32Update(0, buffer.data(), static_cast<std::size_t>(e.size));
             if (!deflater.whole(buffer.data(), static_cast<std::size_t>(e.size), part.bytes))
@@ -246,20 +253,18 @@ UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
         return result;
     }
 
-    const TreeEntry &e = m_entries[unit.file];
+    const TreeEntry& e = m_entries[unit.file];
     const bool zlib = m_options.pieces == PipelineOptions::Pieces::ZlibWithDictionary;
     // zlib's pieces also read the 32 KiB before them, their dictionary.
-    const std::uint64_t from = zlib && unit.offset > kDictionary ? unit.offset - kDictionary
-                               : zlib                            ? 0
-                                                                 : unit.offset;
+    const std::uint64_t from = zlib && unit.offset > kDictionary ? unit.offset - kDictionary : zlib ? 0 : unit.offset;
     const std::size_t dictionary = static_cast<std::size_t>(unit.offset - from);
     result.error = readPiece(e, from, dictionary + unit.length, buffer);
     if (!result.error.empty())
         return result;
     result.parts.resize(1);
-    CompressedData &part = result.parts[0];
+    CompressedData& part = result.parts[0];
     part.size = unit.length;
-    const std::uint8_t *data = buffer.data() + dictionary;
+    const std::uint8_t* data = buffer.data() + dictionary;
     part.crc = crc32Update(0, data, unit.length);
     const bool ok = zlib ? deflater.piece(buffer.data(), dictionary, data, unit.length, unit.last, part.bytes)
                          : deflater.pieceLibdeflate(data, unit.length, unit.last, part.bytes);
@@ -268,7 +273,8 @@ UnitResult CompressionPipeline::run(const Unit &unit, Deflater &deflater,
     return result;
 }
 
-std::string CompressionPipeline::readWhole(const TreeEntry &entry, std::vector<std::uint8_t> &buffer) const {
+std::string CompressionPipeline::readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const
+{
     std::string error;
     const int fd = openRegular(entry.path, error);
     if (fd < 0)
@@ -282,8 +288,9 @@ std::string CompressionPipeline::readWhole(const TreeEntry &entry, std::vector<s
     return {};
 }
 
-std::string CompressionPipeline::readPiece(const TreeEntry &entry, std::uint64_t from, std::size_t length,
-                                           std::vector<std::uint8_t> &buffer) const {
+std::string CompressionPipeline::readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
+                                           std::vector<std::uint8_t>& buffer) const
+{
     std::string error;
     const int fd = openRegular(entry.path, error);
     if (fd < 0)

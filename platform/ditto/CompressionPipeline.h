@@ -62,13 +62,13 @@ struct FilePlan {
 
 class CompressionPipeline {
 public:
-    CompressionPipeline(const std::vector<TreeEntry> &entries, PipelineOptions options);
+    CompressionPipeline(const std::vector<TreeEntry>& entries, PipelineOptions options);
     ~CompressionPipeline();
-    CompressionPipeline(const CompressionPipeline &) = delete;
-    CompressionPipeline &operator=(const CompressionPipeline &) = delete;
+    CompressionPipeline(const CompressionPipeline&) = delete;
+    CompressionPipeline& operator=(const CompressionPipeline&) = delete;
 
     // The plan for entry i of the tree (Empty for folders, links and empty files).
-    const FilePlan &plan(std::size_t entry) const { return m_plans[entry]; }
+    const FilePlan& plan(std::size_t entry) const { return m_plans[entry]; }
     std::size_t unitCount() const { return m_units.size(); }
     unsigned workerCount() const { return m_workerCount; }
 
@@ -78,7 +78,7 @@ public:
     // Waits for unit u and returns its result. Units before u are released:
     // their results are freed and the workers may move on. Call with u never
     // decreasing. The reference is valid until a later unit is waited for.
-    const UnitResult &wait(std::size_t unit);
+    const UnitResult& wait(std::size_t unit);
 
     // Stops the workers (those busy finish their current unit) and joins them.
     void stop();
@@ -103,12 +103,12 @@ private:
 
     void plan();
     void work();
-    UnitResult run(const Unit &unit, Deflater &deflater, std::vector<std::uint8_t> &buffer) const;
-    std::string readWhole(const TreeEntry &entry, std::vector<std::uint8_t> &buffer) const;
-    std::string readPiece(const TreeEntry &entry, std::uint64_t from, std::size_t length,
-                          std::vector<std::uint8_t> &buffer) const;
+    UnitResult run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const;
+    std::string readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const;
+    std::string readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
+                          std::vector<std::uint8_t>& buffer) const;
 
-    const std::vector<TreeEntry> &m_entries;
+    const std::vector<TreeEntry>& m_entries;
     PipelineOptions m_options;
     unsigned m_workerCount = 1;
     std::vector<FilePlan> m_plans;

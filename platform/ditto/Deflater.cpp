@@ -13,14 +13,15 @@ constexpr std::size_t kWindow = 32 * 1024; // deflate's window: how far back a m
 }
 
 Deflater::Deflater(int level)
-    : m_level(level), m_libdeflate(libdeflate_alloc_compressor(level)),
-      m_zlib(std::make_unique<z_stream_s>()) {
+    : m_level(level), m_libdeflate(libdeflate_alloc_compressor(level)), m_zlib(std::make_unique<z_stream_s>())
+{
     if (!m_libdeflate)
         throw std::bad_alloc();
     std::memset(m_zlib.get(), 0, sizeof(z_stream_s));
 }
 
-Deflater::~Deflater() {
+Deflater::~Deflater()
+{
     if (m_zlibReady)
         deflateEnd(m_zlib.get());
     if (m_inflaterReady)
@@ -28,7 +29,8 @@ Deflater::~Deflater() {
     libdeflate_free_compressor(m_libdeflate);
 }
 
-bool Deflater::whole(const std::uint8_t *data, std::size_t size, std::vector<std::uint8_t> &out) {
+bool Deflater::whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
+{
     const std::size_t bound = libdeflate_deflate_compress_bound(m_libdeflate, size);
     if (m_scratch.size() < bound)
         m_scratch.resize(bound);
@@ -39,9 +41,10 @@ bool Deflater::whole(const std::uint8_t *data, std::size_t size, std::vector<std
     return true;
 }
 
-bool Deflater::piece(const std::uint8_t *dictionary, std::size_t dictionarySize, const std::uint8_t *data,
-                     std::size_t size, bool last, std::vector<std::uint8_t> &out) {
-    z_stream *z = m_zlib.get();
+bool Deflater::piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data,
+                     std::size_t size, bool last, std::vector<std::uint8_t>& out)
+{
+    z_stream* z = m_zlib.get();
     if (!m_zlibReady) {
         // -15: raw deflate (no zlib header), 32 KiB window; memLevel 8 as zlib's default.
         if (deflateInit2(z, m_level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -62,7 +65,7 @@ bool Deflater::piece(const std::uint8_t *dictionary, std::size_t dictionarySize,
     const std::size_t bound = deflateBound(z, static_cast<uLong>(size)) + 16;
     if (m_scratch.size() < bound)
         m_scratch.resize(bound);
-    z->next_in = const_cast<Bytef *>(data);
+    z->next_in = const_cast<Bytef*>(data);
     z->avail_in = static_cast<uInt>(size);
     z->next_out = m_scratch.data();
     z->avail_out = static_cast<uInt>(bound);
@@ -74,8 +77,8 @@ bool Deflater::piece(const std::uint8_t *dictionary, std::size_t dictionarySize,
     return true;
 }
 
-bool Deflater::pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool last,
-                               std::vector<std::uint8_t> &out) {
+bool Deflater::pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out)
+{
     if (!whole(data, size, out))
         return false;
     if (last)
@@ -89,7 +92,7 @@ bool Deflater::pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool 
         m_inflater = std::make_unique<z_stream_s>();
         std::memset(m_inflater.get(), 0, sizeof(z_stream_s));
     }
-    z_stream *z = m_inflater.get();
+    z_stream* z = m_inflater.get();
     if (!m_inflaterReady) {
         if (inflateInit2(z, -15) != Z_OK)
             return false;
@@ -137,11 +140,13 @@ bool Deflater::pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool 
     return true;
 }
 
-std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t *data, std::size_t size) {
+std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
+{
     return libdeflate_crc32(crc, data, size);
 }
 
-std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB) {
+std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB)
+{
     // zlib's combine takes the length as z_off_t, 64-bit on the platforms we build for.
     static_assert(sizeof(z_off_t) >= 8, "crc32_combine needs a 64-bit z_off_t for files over 2 GiB");
     return static_cast<std::uint32_t>(crc32_combine(crcA, crcB, static_cast<z_off_t>(sizeB)));

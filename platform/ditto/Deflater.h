@@ -33,16 +33,16 @@ public:
     // level: 1 (fastest) .. 9 for zlib; libdeflate uses the same number.
     explicit Deflater(int level);
     ~Deflater();
-    Deflater(const Deflater &) = delete;
-    Deflater &operator=(const Deflater &) = delete;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
 
     // Compresses data[0..size) into out (replaced). Returns false only when out of memory.
-    bool whole(const std::uint8_t *data, std::size_t size, std::vector<std::uint8_t> &out);
+    bool whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 
     // Compresses data[0..size), one piece of a larger stream; dictionary holds
     // the bytes just before it (at most 32 KiB are used; empty for the first).
-    bool piece(const std::uint8_t *dictionary, std::size_t dictionarySize, const std::uint8_t *data,
-               std::size_t size, bool last, std::vector<std::uint8_t> &out);
+    bool piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data, std::size_t size,
+               bool last, std::vector<std::uint8_t>& out);
 
     // Like piece(), with libdeflate and no dictionary: the piece is compressed
     // on its own, then made joinable by clearing the final-block bit of its
@@ -50,14 +50,13 @@ public:
     // boundaries) and ending it with an empty stored block, as a sync flush
     // does. Faster than zlib; a little larger, as no match reaches back
     // across the start of a piece.
-    bool pieceLibdeflate(const std::uint8_t *data, std::size_t size, bool last,
-                         std::vector<std::uint8_t> &out);
+    bool pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out);
 
     int level() const { return m_level; }
 
 private:
     int m_level;
-    libdeflate_compressor *m_libdeflate = nullptr;
+    libdeflate_compressor* m_libdeflate = nullptr;
     std::unique_ptr<z_stream_s> m_zlib;
     bool m_zlibReady = false;
     std::unique_ptr<z_stream_s> m_inflater; // pieceLibdeflate(): finds the last block
@@ -66,7 +65,7 @@ private:
 };
 
 // CRC-32 (the zip one) of data, continuing crc.
-std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t *data, std::size_t size);
+std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
 // CRC-32 of A followed by B, from the CRCs of both and B's length.
 std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB);
 

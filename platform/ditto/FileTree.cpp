@@ -16,16 +16,18 @@ namespace fw::ditto {
 namespace {
 
 struct DirCloser {
-    void operator()(DIR *d) const { closedir(d); }
+    void operator()(DIR* d) const { closedir(d); }
 };
 
-std::string stripTrailingSlashes(std::string path) {
+std::string stripTrailingSlashes(std::string path)
+{
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
 }
 
-TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat &st) {
+TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat& st)
+{
     TreeEntry e;
     e.kind = kind;
     e.name = std::move(name);
@@ -35,7 +37,8 @@ TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat &s
     return e;
 }
 
-bool readLink(int folderFd, const char *name, std::uint64_t sizeHint, std::string &target) {
+bool readLink(int folderFd, const char* name, std::uint64_t sizeHint, std::string& target)
+{
     std::size_t capacity = std::max<std::size_t>(static_cast<std::size_t>(sizeHint) + 1, 256);
     for (;;) {
         target.resize(capacity);
@@ -52,12 +55,14 @@ bool readLink(int folderFd, const char *name, std::uint64_t sizeHint, std::strin
 
 } // namespace
 
-bool FileTree::fail(const std::string &what, const std::string &path, int error) {
+bool FileTree::fail(const std::string& what, const std::string& path, int error)
+{
     m_error = what + " '" + path + "': " + std::strerror(error);
     return false;
 }
 
-std::string FileTree::topName(const std::string &source) {
+std::string FileTree::topName(const std::string& source)
+{
     const std::string path = stripTrailingSlashes(source);
     const std::size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -71,7 +76,8 @@ std::string FileTree::topName(const std::string &source) {
     return name;
 }
 
-bool FileTree::walk(const std::string &source, bool keepParent) {
+bool FileTree::walk(const std::string& source, bool keepParent)
+{
     m_entries.clear();
     m_skipped.clear();
     m_error.clear();
@@ -113,7 +119,8 @@ bool FileTree::walk(const std::string &source, bool keepParent) {
 // Lists one folder's contents (in byte order of the names) and recurses.
 // Takes ownership of folderFd. Recursion depth is the tree's depth, which the
 // file system bounds (PATH_MAX-sized names), so the stack stays small.
-bool FileTree::walkFolder(int folderFd, const std::string &path, const std::string &namePrefix) {
+bool FileTree::walkFolder(int folderFd, const std::string& path, const std::string& namePrefix)
+{
     std::unique_ptr<DIR, DirCloser> dir(fdopendir(folderFd));
     if (!dir) {
         const int err = errno;
@@ -123,7 +130,7 @@ bool FileTree::walkFolder(int folderFd, const std::string &path, const std::stri
 
     std::vector<std::string> names;
     errno = 0;
-    while (const dirent *d = readdir(dir.get())) {
+    while (const dirent* d = readdir(dir.get())) {
         if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
             names.emplace_back(d->d_name);
         errno = 0;
@@ -133,7 +140,7 @@ bool FileTree::walkFolder(int folderFd, const std::string &path, const std::stri
     std::sort(names.begin(), names.end());
 
     const int fd = dirfd(dir.get());
-    for (const std::string &name : names) {
+    for (const std::string& name : names) {
         const std::string childPath = path + "/" + name;
         struct stat st;
         if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)

@@ -29,19 +29,19 @@ public:
     // it are listed as links. Special files (FIFOs, sockets, devices) are
     // skipped and reported in skipped(). Returns false with error() set when
     // something cannot be listed.
-    bool walk(const std::string &source, bool keepParent);
+    bool walk(const std::string& source, bool keepParent);
 
-    const std::vector<TreeEntry> &entries() const { return m_entries; }
-    const std::vector<std::string> &skipped() const { return m_skipped; }
-    const std::string &error() const { return m_error; }
+    const std::vector<TreeEntry>& entries() const { return m_entries; }
+    const std::vector<std::string>& skipped() const { return m_skipped; }
+    const std::string& error() const { return m_error; }
 
     // The name SRC goes by in the archive: its last path component, with the
     // real name looked up for "." and "..".
-    static std::string topName(const std::string &source);
+    static std::string topName(const std::string& source);
 
 private:
-    bool walkFolder(int folderFd, const std::string &path, const std::string &namePrefix);
-    bool fail(const std::string &what, const std::string &path, int error);
+    bool walkFolder(int folderFd, const std::string& path, const std::string& namePrefix);
+    bool fail(const std::string& what, const std::string& path, int error);
 
     std::vector<TreeEntry> m_entries;
     std::vector<std::string> m_skipped;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     fw::ditto::CommandLine commandLine;
     const auto invocation = commandLine.parse(args);
     if (!invocation) {
-        std::fprintf(stderr, "ditto: %s\n%s", commandLine.error().c_str(),
-                     fw::ditto::CommandLine::usage().c_str());
+        std::fprintf(stderr, "ditto: %s\n%s", commandLine.error().c_str(), fw::ditto::CommandLine::usage().c_str());
         return 2;
     }
 
@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
     options.keepParent = invocation->keepParent;
     fw::ditto::Archiver archiver(options);
     const bool ok = archiver.run();
-    for (const std::string &warning : archiver.warnings())
+    for (const std::string& warning : archiver.warnings())
         std::fprintf(stderr, "ditto: %s\n", warning.c_str());
     if (!ok) {
         std::fprintf(stderr, "ditto: %s\n", archiver.error().c_str());

@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::time_t kSomeTime = 1000000000; // 2001-09-09
 
-bool archive(const std::string &source, const std::string &destination, bool keepParent,
-             PipelineOptions pipeline = {}, std::string *error = nullptr) {
+bool archive(const std::string& source, const std::string& destination, bool keepParent, PipelineOptions pipeline = {},
+             std::string* error = nullptr)
+{
     ArchiveOptions options;
     options.source = source;
     options.destination = destination;
@@ -31,7 +32,8 @@ bool archive(const std::string &source, const std::string &destination, bool kee
 
 // A small bundle with the shapes that matter: nested folders, an empty
 // folder, an empty file, an executable, a framework with its symlinks.
-void makeBundle(const std::string &app) {
+void makeBundle(const std::string& app)
+{
     makeFolder(app);
     makeFolder(app + "/Contents");
     writeFile(app + "/Contents/Info.plist", "<plist><dict/></plist>\n");
@@ -54,15 +56,17 @@ void makeBundle(const std::string &app) {
     makeSymlink("Versions/Current/Resources", fw + "/Resources");
 }
 
-void expectSameTree(const std::string &expected, const std::string &actual) {
+void expectSameTree(const std::string& expected, const std::string& actual)
+{
     const std::vector<std::string> differences = compareTrees(expected, actual);
-    for (const std::string &d : differences)
+    for (const std::string& d : differences)
         ADD_FAILURE() << d;
 }
 
 } // namespace
 
-TEST(DittoArchive, keepParent_topEntryIsTheBundleFolder) {
+TEST(DittoArchive, keepParent_topEntryIsTheBundleFolder)
+{
     TempFolder t;
     makeFolder(t / "src");
     makeBundle(t / "src/Foo.app");
@@ -71,13 +75,12 @@ TEST(DittoArchive, keepParent_topEntryIsTheBundleFolder) {
     const std::vector<std::string> names = zipNames(t / "Foo.app.zip");
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], "Foo.app/");
-    for (const std::string &name : names)
+    for (const std::string& name : names)
         EXPECT_EQ(name.rfind("Foo.app/", 0), 0u) << name;
     // A folder before its contents, names in byte order.
-    const std::vector<std::string> expectedStart = {
-        "Foo.app/", "Foo.app/Contents/", "Foo.app/Contents/Frameworks/",
-        "Foo.app/Contents/Frameworks/Sparkle.framework/",
-        "Foo.app/Contents/Frameworks/Sparkle.framework/Resources"};
+    const std::vector<std::string> expectedStart = {"Foo.app/", "Foo.app/Contents/", "Foo.app/Contents/Frameworks/",
+                                                    "Foo.app/Contents/Frameworks/Sparkle.framework/",
+                                                    "Foo.app/Contents/Frameworks/Sparkle.framework/Resources"};
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), expectedStart);
 
     makeFolder(t / "out");
@@ -86,14 +89,15 @@ TEST(DittoArchive, keepParent_topEntryIsTheBundleFolder) {
     expectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoArchive, withoutKeepParent_entriesAreTheFoldersContents) {
+TEST(DittoArchive, withoutKeepParent_entriesAreTheFoldersContents)
+{
     TempFolder t;
     makeBundle(t / "Foo.app");
     ASSERT_TRUE(archive(t / "Foo.app", t / "Foo.zip", false));
     const std::vector<std::string> names = zipNames(t / "Foo.zip");
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], "Contents/");
-    for (const std::string &name : names)
+    for (const std::string& name : names)
         EXPECT_NE(name.rfind("Foo.app", 0), 0u) << name;
 
     makeFolder(t / "out");
@@ -101,14 +105,16 @@ TEST(DittoArchive, withoutKeepParent_entriesAreTheFoldersContents) {
     expectSameTree(t / "Foo.app", t / "out");
 }
 
-TEST(DittoArchive, trailingSlashOnSource_sameTopName) {
+TEST(DittoArchive, trailingSlashOnSource_sameTopName)
+{
     TempFolder t;
     makeBundle(t / "Foo.app");
     ASSERT_TRUE(archive(t / "Foo.app/", t / "Foo.zip", true));
     EXPECT_EQ(zipNames(t / "Foo.zip")[0], "Foo.app/");
 }
 
-TEST(DittoArchive, sourceIsAFile_oneEntryWithItsName) {
+TEST(DittoArchive, sourceIsAFile_oneEntryWithItsName)
+{
     TempFolder t;
     writeFile(t / "notes.txt", textData(5000, 9), 0640);
     setTime(t / "notes.txt", kSomeTime);
@@ -121,7 +127,8 @@ TEST(DittoArchive, sourceIsAFile_oneEntryWithItsName) {
     EXPECT_EQ(readFile(t / "out/notes.txt"), readFile(t / "notes.txt"));
 }
 
-TEST(DittoArchive, symlinks_storedAsLinksNeverFollowed_loopsAndDanglingLinksHarmless) {
+TEST(DittoArchive, symlinks_storedAsLinksNeverFollowed_loopsAndDanglingLinksHarmless)
+{
     TempFolder t;
     const std::string app = t / "src/Foo.app";
     makeFolder(t / "src");
@@ -139,8 +146,7 @@ TEST(DittoArchive, symlinks_storedAsLinksNeverFollowed_loopsAndDanglingLinksHarm
     const RunResult info = run({"/usr/bin/zipinfo", t / "Foo.zip"});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("lrwxrwxrwx"), std::string::npos);
-    EXPECT_NE(info.out.find("Foo.app/Contents/Frameworks/Sparkle.framework/Versions/Current"),
-              std::string::npos);
+    EXPECT_NE(info.out.find("Foo.app/Contents/Frameworks/Sparkle.framework/Versions/Current"), std::string::npos);
 
     makeFolder(t / "out");
     ASSERT_EQ(unzipInto(t / "Foo.zip", t / "out").status, 0);
@@ -150,7 +156,8 @@ TEST(DittoArchive, symlinks_storedAsLinksNeverFollowed_loopsAndDanglingLinksHarm
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-TEST(DittoArchive, emptyFoldersAndFiles_roundTrip) {
+TEST(DittoArchive, emptyFoldersAndFiles_roundTrip)
+{
     TempFolder t;
     makeFolder(t / "src");
     makeFolder(t / "src/A.app");
@@ -168,7 +175,8 @@ TEST(DittoArchive, emptyFoldersAndFiles_roundTrip) {
     expectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoArchive, emptySourceFolder_withoutKeepParent_writesAnEmptyArchive) {
+TEST(DittoArchive, emptySourceFolder_withoutKeepParent_writesAnEmptyArchive)
+{
     TempFolder t;
     makeFolder(t / "Empty.app");
     ASSERT_TRUE(archive(t / "Empty.app", t / "E.zip", false));
@@ -182,16 +190,17 @@ TEST(DittoArchive, emptySourceFolder_withoutKeepParent_writesAnEmptyArchive) {
     EXPECT_EQ(zipNames(t / "E2.zip"), std::vector<std::string>{"Empty.app/"});
 }
 
-TEST(DittoArchive, modesAndTimes_keptThroughUnzip) {
+TEST(DittoArchive, modesAndTimes_keptThroughUnzip)
+{
     TempFolder t;
     const std::string app = t / "src/M.app";
     makeFolder(t / "src");
     makeFolder(app);
-    const std::vector<std::pair<std::string, mode_t>> files = {
-        {"exec", 0755},  {"plain", 0644}, {"private", 0600}, {"readonly", 0444},
-        {"group", 0640}, {"all", 0777},   {"userexec", 0700}};
+    const std::vector<std::pair<std::string, mode_t>> files = {{"exec", 0755},     {"plain", 0644}, {"private", 0600},
+                                                               {"readonly", 0444}, {"group", 0640}, {"all", 0777},
+                                                               {"userexec", 0700}};
     std::time_t when = kSomeTime;
-    for (const auto &[name, mode] : files) {
+    for (const auto& [name, mode] : files) {
         writeFile(app + "/" + name, textData(1000, mode), mode);
         setTime(app + "/" + name, when += 3601); // odd seconds: DOS time alone would round them
     }
@@ -212,7 +221,8 @@ TEST(DittoArchive, modesAndTimes_keptThroughUnzip) {
     EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
-TEST(DittoArchive, sameTree_sameBytes) {
+TEST(DittoArchive, sameTree_sameBytes)
+{
     TempFolder t;
     makeBundle(t / "Foo.app");
     ASSERT_TRUE(archive(t / "Foo.app", t / "a.zip", true));
@@ -229,7 +239,8 @@ TEST(DittoArchive, sameTree_sameBytes) {
     expectSameTree(t / "Foo.app", t / "out/Foo.app");
 }
 
-TEST(DittoArchive, existingDestination_replaced) {
+TEST(DittoArchive, existingDestination_replaced)
+{
     TempFolder t;
     makeBundle(t / "Foo.app");
     writeFile(t / "Foo.app.zip", "an older archive");
@@ -238,20 +249,22 @@ TEST(DittoArchive, existingDestination_replaced) {
     EXPECT_EQ(listFolder(t.path()), (std::vector<std::string>{"Foo.app", "Foo.app.zip"}));
 }
 
-TEST(DittoArchive, destinationInsideTheSource_notArchivedIntoItself) {
+TEST(DittoArchive, destinationInsideTheSource_notArchivedIntoItself)
+{
     TempFolder t;
     makeBundle(t / "Foo.app");
     ASSERT_TRUE(archive(t / "Foo.app", t / "Foo.app/Contents/self.zip", true));
-    for (const std::string &name : zipNames(t / "Foo.app/Contents/self.zip"))
+    for (const std::string& name : zipNames(t / "Foo.app/Contents/self.zip"))
         EXPECT_EQ(name.find("self.zip"), std::string::npos);
 }
 
-TEST(DittoArchive, relativePaths_work) {
+TEST(DittoArchive, relativePaths_work)
+{
     TempFolder t;
     makeBundle(t / "Foo.app");
-    const RunResult r = runShell("cd " + shellQuote(t.path()) + " && " + shellQuote(dittoPath()) +
-                                 " -c -k --keepParent Foo.app Foo.zip && " + shellQuote(dittoPath()) +
-                                 " -c -k --keepParent . dot.zip");
+    const RunResult r =
+        runShell("cd " + shellQuote(t.path()) + " && " + shellQuote(dittoPath()) +
+                 " -c -k --keepParent Foo.app Foo.zip && " + shellQuote(dittoPath()) + " -c -k --keepParent . dot.zip");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zipNames(t / "Foo.zip")[0], "Foo.app/");
     // "." keeps the folder's real name.

@@ -17,14 +17,16 @@ struct Form {
     std::string errorPart; // a piece of the message when refused
 };
 
-std::string joined(const std::vector<std::string> &args) {
+std::string joined(const std::vector<std::string>& args)
+{
     std::string s;
-    for (const std::string &a : args)
+    for (const std::string& a : args)
         s += (s.empty() ? "" : " ") + a;
     return s;
 }
 
-const std::vector<Form> &forms() {
+const std::vector<Form>& forms()
+{
     static const std::vector<Form> table = {
         // The program's own command.
         {{"-c", "-k", "--rsrc", "--keepParent", "A.app", "A.app.zip"}, true, true, ""},
@@ -61,8 +63,9 @@ const std::vector<Form> &forms() {
 
 } // namespace
 
-TEST(DittoCommandLine, parse_table_acceptsTheProgramsFormAndRefusesTheRest) {
-    for (const Form &form : forms()) {
+TEST(DittoCommandLine, parse_table_acceptsTheProgramsFormAndRefusesTheRest)
+{
+    for (const Form& form : forms()) {
         SCOPED_TRACE("ditto " + joined(form.args));
         CommandLine commandLine;
         const auto result = commandLine.parse(form.args);
@@ -78,16 +81,17 @@ TEST(DittoCommandLine, parse_table_acceptsTheProgramsFormAndRefusesTheRest) {
     }
 }
 
-TEST(DittoCommandLine, program_refusedForms_exitTwoWithUsageAndWriteNothing) {
+TEST(DittoCommandLine, program_refusedForms_exitTwoWithUsageAndWriteNothing)
+{
     TempFolder t;
     makeFolder(t / "A.app");
     writeFile(t / "A.app/file", "x");
-    for (const Form &form : forms()) {
+    for (const Form& form : forms()) {
         if (form.accepted)
             continue;
         SCOPED_TRACE("ditto " + joined(form.args));
         std::vector<std::string> argv = {dittoPath()};
-        for (const std::string &a : form.args)
+        for (const std::string& a : form.args)
             argv.push_back(a == "A.app" ? t / "A.app" : a == "A.zip" ? t / "A.zip" : a);
         const RunResult r = run(argv);
         EXPECT_EQ(r.status, 2);
@@ -99,12 +103,13 @@ TEST(DittoCommandLine, program_refusedForms_exitTwoWithUsageAndWriteNothing) {
     }
 }
 
-TEST(DittoCommandLine, program_theProgramsCommandThroughTheShell_writesTheArchive) {
+TEST(DittoCommandLine, program_theProgramsCommandThroughTheShell_writesTheArchive)
+{
     TempFolder t;
     makeFolder(t / "A.app");
     writeFile(t / "A.app/file", "x");
-    const RunResult r = runShell(shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " +
-                                 shellQuote(t / "A.app") + " " + shellQuote(t / "A.app") + ".zip");
+    const RunResult r = runShell(shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " + shellQuote(t / "A.app") +
+                                 " " + shellQuote(t / "A.app") + ".zip");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     EXPECT_EQ(zipNames(t / "A.app.zip"), (std::vector<std::string>{"A.app/", "A.app/file"}));

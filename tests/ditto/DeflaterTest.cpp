@@ -15,14 +15,15 @@ using namespace fw::ditto::test;
 namespace {
 
 // Inflates a raw deflate stream with zlib; fails the test on a bad stream.
-std::string inflateRaw(const std::vector<std::uint8_t> &data, std::size_t expectedSize) {
+std::string inflateRaw(const std::vector<std::uint8_t>& data, std::size_t expectedSize)
+{
     z_stream z;
     std::memset(&z, 0, sizeof(z));
     EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
     std::string out(expectedSize + 16, '\0');
-    z.next_in = const_cast<Bytef *>(data.data());
+    z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const int rc = inflate(&z, Z_FINISH);
     EXPECT_EQ(rc, Z_STREAM_END);
@@ -32,23 +33,22 @@ std::string inflateRaw(const std::vector<std::uint8_t> &data, std::size_t expect
     return out;
 }
 
-const std::uint8_t *bytes(const std::string &s) {
-    return reinterpret_cast<const std::uint8_t *>(s.data());
-}
+const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 } // namespace
 
-TEST(DittoDeflater, whole_inflatesBack) {
+TEST(DittoDeflater, whole_inflatesBack)
+{
     Deflater d(6);
-    for (const std::string &input :
-         {std::string(), std::string("a"), textData(100000, 1), noiseData(70000, 2)}) {
+    for (const std::string& input : {std::string(), std::string("a"), textData(100000, 1), noiseData(70000, 2)}) {
         std::vector<std::uint8_t> out;
         ASSERT_TRUE(d.whole(bytes(input), input.size(), out));
         EXPECT_EQ(inflateRaw(out, input.size()), input);
     }
 }
 
-TEST(DittoDeflater, pieces_joinIntoOneStream) {
+TEST(DittoDeflater, pieces_joinIntoOneStream)
+{
     const std::string input = textData(300000, 3) + noiseData(100000, 4) + textData(123457, 5);
     for (std::size_t pieceSize : {std::size_t(65536), std::size_t(100000), std::size_t(1) << 20}) {
         SCOPED_TRACE(pieceSize);
@@ -59,8 +59,7 @@ TEST(DittoDeflater, pieces_joinIntoOneStream) {
             const std::size_t n = std::min(pieceSize, input.size() - at);
             const std::size_t dict = std::min<std::size_t>(at, 32768);
             std::vector<std::uint8_t> out;
-            ASSERT_TRUE(
-                d.piece(bytes(input) + at - dict, dict, bytes(input) + at, n, at + n >= input.size(), out));
+            ASSERT_TRUE(d.piece(bytes(input) + at - dict, dict, bytes(input) + at, n, at + n >= input.size(), out));
             stream.insert(stream.end(), out.begin(), out.end());
             const std::uint32_t pieceCrc = crc32Update(0, bytes(input) + at, n);
             crc = at == 0 ? pieceCrc : crc32Combine(crc, pieceCrc, n);
@@ -71,11 +70,11 @@ TEST(DittoDeflater, pieces_joinIntoOneStream) {
     }
 }
 
-TEST(DittoDeflater, libdeflatePieces_joinIntoOneStream) {
+TEST(DittoDeflater, libdeflatePieces_joinIntoOneStream)
+{
     // Many piece sizes, small ones included, so that the last block ends at
     // every bit position of its byte (0..7 unused bits) somewhere.
-    const std::string input =
-        textData(200000, 7) + noiseData(70000, 8) + std::string(50000, 'z') + textData(999, 9);
+    const std::string input = textData(200000, 7) + noiseData(70000, 8) + std::string(50000, 'z') + textData(999, 9);
     std::uint64_t seed = 11;
     for (int round = 0; round < 40; ++round) {
         Deflater d(round % 9 + 1);
@@ -100,7 +99,8 @@ TEST(DittoDeflater, libdeflatePieces_joinIntoOneStream) {
     }
 }
 
-TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream) {
+TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream)
+{
     const std::string input = textData(1u << 20, 6);
     Deflater d(6);
     std::vector<std::uint8_t> whole;
@@ -109,21 +109,21 @@ TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream) {
     for (std::size_t at = 0; at < input.size(); at += 65536) {
         const std::size_t dict = std::min<std::size_t>(at, 32768);
         std::vector<std::uint8_t> out;
-        ASSERT_TRUE(d.piece(bytes(input) + at - dict, dict, bytes(input) + at, 65536,
-                            at + 65536 >= input.size(), out));
+        ASSERT_TRUE(d.piece(bytes(input) + at - dict, dict, bytes(input) + at, 65536, at + 65536 >= input.size(), out));
         joined += out.size();
     }
     EXPECT_LT(static_cast<double>(joined), static_cast<double>(whole.size()) * 1.01);
 }
 
-TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers) {
+TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers)
+{
     TempFolder t;
     std::vector<TreeEntry> entries;
     std::vector<std::string> contents;
     for (int i = 0; i < 60; ++i) {
-        const std::string data =
-            i % 3 == 0 ? noiseData(static_cast<std::size_t>(i) * 5000, static_cast<std::uint64_t>(i))
-                       : textData(static_cast<std::size_t>(i) * 9000, static_cast<std::uint64_t>(i));
+        const std::string data = i % 3 == 0
+                                     ? noiseData(static_cast<std::size_t>(i) * 5000, static_cast<std::uint64_t>(i))
+                                     : textData(static_cast<std::size_t>(i) * 9000, static_cast<std::uint64_t>(i));
         const std::string path = t / std::to_string(i);
         writeFile(path, data);
         TreeEntry e;
@@ -144,19 +144,19 @@ TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers) {
         CompressionPipeline pipeline(entries, options);
         pipeline.start();
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const FilePlan &plan = pipeline.plan(i);
+            const FilePlan& plan = pipeline.plan(i);
             std::vector<std::uint8_t> stream;
             if (plan.kind == FilePlan::Kind::Empty) {
                 EXPECT_TRUE(contents[i].empty());
                 continue;
             }
             if (plan.kind == FilePlan::Kind::Whole) {
-                const UnitResult &r = pipeline.wait(plan.unit);
+                const UnitResult& r = pipeline.wait(plan.unit);
                 ASSERT_TRUE(r.error.empty()) << r.error;
                 stream = r.parts[plan.part].bytes;
             } else {
                 for (std::size_t u = 0; u < plan.units; ++u) {
-                    const UnitResult &r = pipeline.wait(plan.unit + u);
+                    const UnitResult& r = pipeline.wait(plan.unit + u);
                     ASSERT_TRUE(r.error.empty()) << r.error;
                     stream.insert(stream.end(), r.parts[0].bytes.begin(), r.parts[0].bytes.end());
                 }
@@ -167,7 +167,8 @@ TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers) {
     }
 }
 
-TEST(DittoPipeline, fileShorterThanListed_reportsAnError) {
+TEST(DittoPipeline, fileShorterThanListed_reportsAnError)
+{
     TempFolder t;
     writeFile(t / "f", textData(1000, 1));
     TreeEntry e;
@@ -178,6 +179,6 @@ TEST(DittoPipeline, fileShorterThanListed_reportsAnError) {
     std::vector<TreeEntry> entries{e};
     CompressionPipeline pipeline(entries, {});
     pipeline.start();
-    const UnitResult &r = pipeline.wait(pipeline.plan(0).unit);
+    const UnitResult& r = pipeline.wait(pipeline.plan(0).unit);
     EXPECT_NE(r.error.find("got shorter"), std::string::npos) << r.error;
 }

@@ -15,18 +15,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace fw::ditto::test {
 
 namespace {
 
-void check(bool ok, const std::string &what) {
+void check(bool ok, const std::string& what)
+{
     if (!ok)
         throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-std::uint64_t splitmix(std::uint64_t &state) {
+std::uint64_t splitmix(std::uint64_t& state)
+{
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -35,15 +37,12 @@ std::uint64_t splitmix(std::uint64_t &state) {
 
 } // namespace
 
-std::string dittoPath() {
-    return DITTO_EXECUTABLE;
-}
+std::string dittoPath() { return DITTO_EXECUTABLE; }
 
-bool isRoot() {
-    return geteuid() == 0;
-}
+bool isRoot() { return geteuid() == 0; }
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "ditto-test-XXXXXX").string();
     check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
     m_path = pattern;
@@ -51,7 +50,8 @@ TempFolder::TempFolder() {
     check(chmod(m_path.c_str(), 0755) == 0, "chmod " + m_path);
 }
 
-TempFolder::~TempFolder() {
+TempFolder::~TempFolder()
+{
     // Give back every write bit a test took away, then remove the lot.
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(
@@ -64,12 +64,14 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-void makeFolder(const std::string &path, mode_t mode) {
+void makeFolder(const std::string& path, mode_t mode)
+{
     check(mkdir(path.c_str(), mode) == 0 || errno == EEXIST, "mkdir " + path);
     check(chmod(path.c_str(), mode) == 0, "chmod " + path);
 }
 
-void writeFile(const std::string &path, const std::string &data, mode_t mode) {
+void writeFile(const std::string& path, const std::string& data, mode_t mode)
+{
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     check(fd >= 0, "create " + path);
     std::size_t done = 0;
@@ -82,16 +84,19 @@ void writeFile(const std::string &path, const std::string &data, mode_t mode) {
     check(close(fd) == 0, "close " + path);
 }
 
-void makeSymlink(const std::string &target, const std::string &path) {
+void makeSymlink(const std::string& target, const std::string& path)
+{
     check(symlink(target.c_str(), path.c_str()) == 0, "symlink " + path);
 }
 
-void setTime(const std::string &path, std::time_t when) {
+void setTime(const std::string& path, std::time_t when)
+{
     const struct timespec times[2] = {{when, 0}, {when, 0}};
     check(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0, "utimensat " + path);
 }
 
-std::string readFile(const std::string &path) {
+std::string readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
@@ -100,16 +105,18 @@ std::string readFile(const std::string &path) {
     return s.str();
 }
 
-bool exists(const std::string &path) {
+bool exists(const std::string& path)
+{
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> listFolder(const std::string &path) {
+std::vector<std::string> listFolder(const std::string& path)
+{
     std::vector<std::string> names;
-    DIR *d = opendir(path.c_str());
+    DIR* d = opendir(path.c_str());
     check(d != nullptr, "opendir " + path);
-    while (const dirent *e = readdir(d)) {
+    while (const dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
     }
@@ -118,8 +125,9 @@ std::vector<std::string> listFolder(const std::string &path) {
     return names;
 }
 
-std::string textData(std::size_t size, std::uint64_t seed) {
-    static const char *const words[] = {"alpha ",  "beta ", "gamma ", "delta\n",  "update ",  "feed ",
+std::string textData(std::size_t size, std::uint64_t seed)
+{
+    static const char* const words[] = {"alpha ",  "beta ", "gamma ", "delta\n",  "update ",  "feed ",
                                         "bundle ", "zip ",  "<key>",  "</key>\n", "version ", "1.2.3 "};
     std::string out;
     out.reserve(size + 16);
@@ -129,7 +137,8 @@ std::string textData(std::size_t size, std::uint64_t seed) {
     return out;
 }
 
-std::string noiseData(std::size_t size, std::uint64_t seed) {
+std::string noiseData(std::size_t size, std::uint64_t seed)
+{
     std::string out(size, '\0');
     for (std::size_t i = 0; i < size; i += 8) {
         const std::uint64_t v = splitmix(seed);
@@ -138,7 +147,8 @@ std::string noiseData(std::size_t size, std::uint64_t seed) {
     return out;
 }
 
-RunResult run(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv) {
+RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+{
     TempFolder io;
     const std::string outPath = io / "out";
     const std::string errPath = io / "err";
@@ -149,18 +159,18 @@ RunResult run(const std::vector<std::string> &argv, const std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<char *> args;
-    for (const std::string &a : argv)
-        args.push_back(const_cast<char *>(a.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envStrings;
-    for (char **e = environ; *e; ++e)
+    for (char** e = environ; *e; ++e)
         envStrings.emplace_back(*e);
-    for (const std::string &e : extraEnv)
+    for (const std::string& e : extraEnv)
         envStrings.push_back(e);
-    std::vector<char *> env;
-    for (const std::string &e : envStrings)
-        env.push_back(const_cast<char *>(e.c_str()));
+    std::vector<char*> env;
+    for (const std::string& e : envStrings)
+        env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
 
     pid_t pid = 0;
@@ -178,11 +188,10 @@ RunResult run(const std::vector<std::string> &argv, const std::vector<std::strin
     return result;
 }
 
-RunResult runShell(const std::string &commandLine) {
-    return run({"/bin/sh", "-c", commandLine});
-}
+RunResult runShell(const std::string& commandLine) { return run({"/bin/sh", "-c", commandLine}); }
 
-std::string shellQuote(const std::string &s) {
+std::string shellQuote(const std::string& s)
+{
     std::string out = "'";
     for (char c : s) {
         if (c == '\'')
@@ -193,7 +202,8 @@ std::string shellQuote(const std::string &s) {
     return out + "'";
 }
 
-RunResult unzipInto(const std::string &archive, const std::string &folder, bool controlCharacters) {
+RunResult unzipInto(const std::string& archive, const std::string& folder, bool controlCharacters)
+{
     // -q quiet, -o no questions; a UTF-8 locale so that UTF-8 names stay as they are.
     std::vector<std::string> argv = {"/usr/bin/unzip", "-q", "-o"};
     if (controlCharacters)
@@ -202,7 +212,8 @@ RunResult unzipInto(const std::string &archive, const std::string &folder, bool 
     return run(argv, {"LC_ALL=C.UTF-8"});
 }
 
-std::vector<std::string> zipNames(const std::string &archive) {
+std::vector<std::string> zipNames(const std::string& archive)
+{
     const RunResult r = run({"/usr/bin/zipinfo", "-1", archive}, {"LC_ALL=C.UTF-8"});
     if (r.status != 0)
         throw std::runtime_error("zipinfo failed: " + r.err);
@@ -215,19 +226,20 @@ std::vector<std::string> zipNames(const std::string &archive) {
 
 namespace {
 
-void compareFolder(const std::string &expected, const std::string &actual, const std::string &relative,
-                   bool compareTimes, std::vector<std::string> &differences) {
+void compareFolder(const std::string& expected, const std::string& actual, const std::string& relative,
+                   bool compareTimes, std::vector<std::string>& differences)
+{
     const std::vector<std::string> a = listFolder(expected);
     const std::vector<std::string> b = listFolder(actual);
-    for (const std::string &name : a) {
+    for (const std::string& name : a) {
         if (!std::binary_search(b.begin(), b.end(), name))
             differences.push_back("missing: " + relative + name);
     }
-    for (const std::string &name : b) {
+    for (const std::string& name : b) {
         if (!std::binary_search(a.begin(), a.end(), name))
             differences.push_back("extra: " + relative + name);
     }
-    for (const std::string &name : a) {
+    for (const std::string& name : a) {
         if (!std::binary_search(b.begin(), b.end(), name))
             continue;
         const std::string pa = expected + "/" + name;
@@ -252,8 +264,7 @@ void compareFolder(const std::string &expected, const std::string &actual, const
         }
         if ((sa.st_mode & 07777) != (sb.st_mode & 07777)) {
             std::ostringstream s;
-            s << "mode differs: " << rel << " " << std::oct << (sa.st_mode & 07777) << " vs "
-              << (sb.st_mode & 07777);
+            s << "mode differs: " << rel << " " << std::oct << (sa.st_mode & 07777) << " vs " << (sb.st_mode & 07777);
             differences.push_back(s.str());
         }
         if (compareTimes && sa.st_mtime != sb.st_mtime)
@@ -268,8 +279,8 @@ void compareFolder(const std::string &expected, const std::string &actual, const
 
 } // namespace
 
-std::vector<std::string> compareTrees(const std::string &expected, const std::string &actual,
-                                      bool compareTimes) {
+std::vector<std::string> compareTrees(const std::string& expected, const std::string& actual, bool compareTimes)
+{
     std::vector<std::string> differences;
     compareFolder(expected, actual, "", compareTimes, differences);
     return differences;

@@ -18,22 +18,22 @@ class TempFolder {
 public:
     TempFolder();
     ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::string &path() const { return m_path; }
-    std::string operator/(const std::string &name) const { return m_path + "/" + name; }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
 private:
     std::string m_path;
 };
 
-void makeFolder(const std::string &path, mode_t mode = 0755);
-void writeFile(const std::string &path, const std::string &data, mode_t mode = 0644);
-void makeSymlink(const std::string &target, const std::string &path);
-void setTime(const std::string &path, std::time_t when);
-std::string readFile(const std::string &path);
-bool exists(const std::string &path);                         // lstat: a dangling link exists
-std::vector<std::string> listFolder(const std::string &path); // names, sorted
+void makeFolder(const std::string& path, mode_t mode = 0755);
+void writeFile(const std::string& path, const std::string& data, mode_t mode = 0644);
+void makeSymlink(const std::string& target, const std::string& path);
+void setTime(const std::string& path, std::time_t when);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);                         // lstat: a dangling link exists
+std::vector<std::string> listFolder(const std::string& path); // names, sorted
 
 // Deterministic data: text-like (compressible) or noise (incompressible).
 std::string textData(std::size_t size, std::uint64_t seed);
@@ -45,24 +45,23 @@ struct RunResult {
     std::string err;
 };
 // Runs argv[0] with the arguments, no shell involved; extraEnv as NAME=value.
-RunResult run(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv = {});
+RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
 // Runs a command line through /bin/sh -c, as the program's Shell.Execute does.
-RunResult runShell(const std::string &commandLine);
+RunResult runShell(const std::string& commandLine);
 // One word for /bin/sh whatever the characters: single-quoted, ' as '\''.
-std::string shellQuote(const std::string &s);
+std::string shellQuote(const std::string& s);
 
 // Extracts an archive with Info-ZIP unzip into a folder (UTF-8 locale).
 // controlCharacters: pass -^, without which unzip replaces control
 // characters (newline, tab, ...) in names by design.
-RunResult unzipInto(const std::string &archive, const std::string &folder, bool controlCharacters = false);
+RunResult unzipInto(const std::string& archive, const std::string& folder, bool controlCharacters = false);
 // The entry names an archive lists, in archive order, via `zipinfo -1`.
-std::vector<std::string> zipNames(const std::string &archive);
+std::vector<std::string> zipNames(const std::string& archive);
 
 // Compares two trees: the same names, kinds, permission bits, file bytes,
 // link targets and (for files and folders) modification times. Returns the
 // differences, one line each; empty when the trees are the same.
-std::vector<std::string> compareTrees(const std::string &expected, const std::string &actual,
-                                      bool compareTimes = true);
+std::vector<std::string> compareTrees(const std::string& expected, const std::string& actual, bool compareTimes = true);
 
 bool isRoot();
 

@@ -15,7 +15,8 @@ using namespace fw::ditto::test;
 
 namespace {
 
-void makeApp(const std::string &app) {
+void makeApp(const std::string& app)
+{
     makeFolder(app);
     makeFolder(app + "/Contents");
     writeFile(app + "/Contents/Info.plist", "<plist/>");
@@ -26,10 +27,11 @@ void makeApp(const std::string &app) {
 // as root (root may write anywhere and read anything, so the permission cases
 // need somebody else). That user runs a copy of ditto in a world-readable
 // temporary folder, since the build tree may sit where only root can look.
-const std::vector<std::string> kUnprivileged = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                                "--clear-groups", "--"};
+const std::vector<std::string> kUnprivileged = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                                "--"};
 
-std::string reachableDitto() {
+std::string reachableDitto()
+{
     static TempFolder folder;
     static const std::string copy = [] {
         const std::string path = folder / "ditto";
@@ -40,16 +42,17 @@ std::string reachableDitto() {
 }
 
 // Whether the unprivileged user can run ditto and reach the test's folder.
-bool unprivilegedCanReach(const TempFolder &t) {
+bool unprivilegedCanReach(const TempFolder& t)
+{
     if (!isRoot())
         return true;
     std::vector<std::string> argv = kUnprivileged;
-    argv.insert(argv.end(),
-                {"/bin/sh", "-c", "test -x \"$0\" && test -r \"$1\"", reachableDitto(), t.path()});
+    argv.insert(argv.end(), {"/bin/sh", "-c", "test -x \"$0\" && test -r \"$1\"", reachableDitto(), t.path()});
     return run(argv).status == 0;
 }
 
-RunResult runDittoUnprivileged(const std::vector<std::string> &args) {
+RunResult runDittoUnprivileged(const std::vector<std::string>& args)
+{
     std::vector<std::string> argv;
     if (isRoot())
         argv = kUnprivileged;
@@ -58,16 +61,16 @@ RunResult runDittoUnprivileged(const std::vector<std::string> &args) {
     return run(argv);
 }
 
-#define SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t)                                                                \
-    if (!unprivilegedCanReach(t))                                                                            \
+#define SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t)                                                                          \
+    if (!unprivilegedCanReach(t))                                                                                      \
     GTEST_SKIP() << "user nobody cannot reach " << (t).path() << " (TMPDIR in a private folder?)"
 
 } // namespace
 
-TEST(DittoFailure, missingSource_exitOneNoArchive) {
+TEST(DittoFailure, missingSource_exitOneNoArchive)
+{
     TempFolder t;
-    const RunResult r =
-        run({dittoPath(), "-c", "-k", "--rsrc", "--keepParent", t / "Nope.app", t / "Nope.app.zip"});
+    const RunResult r = run({dittoPath(), "-c", "-k", "--rsrc", "--keepParent", t / "Nope.app", t / "Nope.app.zip"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ditto: cannot read the source"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Nope.app"), std::string::npos) << r.err;
@@ -75,17 +78,18 @@ TEST(DittoFailure, missingSource_exitOneNoArchive) {
     EXPECT_TRUE(listFolder(t.path()).empty());
 }
 
-TEST(DittoFailure, missingDestinationFolder_exitOneNothingWritten) {
+TEST(DittoFailure, missingDestinationFolder_exitOneNothingWritten)
+{
     TempFolder t;
     makeApp(t / "A.app");
-    const RunResult r =
-        run({dittoPath(), "-c", "-k", "--keepParent", t / "A.app", t / "no/such/folder/A.zip"});
+    const RunResult r = run({dittoPath(), "-c", "-k", "--keepParent", t / "A.app", t / "no/such/folder/A.zip"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("destination folder"), std::string::npos) << r.err;
     EXPECT_EQ(listFolder(t.path()), std::vector<std::string>{"A.app"});
 }
 
-TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept) {
+TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept)
+{
     TempFolder t;
     makeApp(t / "A.app");
     makeFolder(t / "A.zip");
@@ -96,7 +100,8 @@ TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept) {
     EXPECT_EQ(readFile(t / "A.zip/keep"), "keep");
 }
 
-TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary) {
+TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary)
+{
     TempFolder t;
     SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
@@ -109,7 +114,8 @@ TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary) {
     EXPECT_TRUE(listFolder(t / "locked").empty());
 }
 
-TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary) {
+TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary)
+{
     TempFolder t;
     SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
@@ -123,7 +129,8 @@ TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary) {
     EXPECT_TRUE(listFolder(t / "out").empty());
 }
 
-TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive) {
+TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive)
+{
     TempFolder t;
     SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
@@ -135,7 +142,8 @@ TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive) {
     EXPECT_TRUE(listFolder(t / "out").empty());
 }
 
-TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails) {
+TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails)
+{
     // The program takes an archive's presence as success: a failed run must
     // not leave an older archive of that name to be mistaken for its own.
     TempFolder t;
@@ -150,7 +158,8 @@ TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails) {
     EXPECT_TRUE(listFolder(t / "out").empty());
 }
 
-TEST(DittoFailure, libraryRunFailing_namedTemporaryRemovedToo) {
+TEST(DittoFailure, libraryRunFailing_namedTemporaryRemovedToo)
+{
     TempFolder t;
     makeApp(t / "A.app");
     ArchiveOptions options;
@@ -163,7 +172,8 @@ TEST(DittoFailure, libraryRunFailing_namedTemporaryRemovedToo) {
     EXPECT_EQ(listFolder(t.path()), std::vector<std::string>{"A.app"});
 }
 
-TEST(DittoFailure, namedTemporary_successLeavesOnlyTheArchive) {
+TEST(DittoFailure, namedTemporary_successLeavesOnlyTheArchive)
+{
     TempFolder t;
     makeApp(t / "A.app");
     ArchiveOptions options;
@@ -180,7 +190,8 @@ TEST(DittoFailure, namedTemporary_successLeavesOnlyTheArchive) {
     EXPECT_EQ(run({"/usr/bin/unzip", "-tq", t / "A.zip"}).status, 0);
 }
 
-TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary) {
+TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary)
+{
     // A run stopped by SIGTERM part-way: nothing at DST, nothing beside it.
     TempFolder t;
     makeFolder(t / "A.app");
@@ -194,7 +205,7 @@ TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary) {
             const std::string src = t / "A.app";
             const std::string dst = t / "out/A.zip";
             execl(dittoPath().c_str(), "ditto", "-c", "-k", "--keepParent", src.c_str(), dst.c_str(),
-                  static_cast<char *>(nullptr));
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         usleep(static_cast<useconds_t>(delayMs * 1000));
@@ -211,7 +222,8 @@ TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary) {
     }
 }
 
-TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite) {
+TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite)
+{
     // Where the file system has no unnamed files, the archive grows under a
     // hidden name; SIGTERM while it is there must remove it.
     TempFolder t;
@@ -234,7 +246,7 @@ TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite) {
     // Wait for the hidden temporary file to appear, then stop the run.
     bool seen = false;
     for (int i = 0; i < 2000 && !seen; ++i) {
-        for (const std::string &name : listFolder(t / "out"))
+        for (const std::string& name : listFolder(t / "out"))
             seen = seen || name.rfind(".A.zip.", 0) == 0;
         if (!seen)
             usleep(1000);

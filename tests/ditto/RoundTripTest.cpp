@@ -15,7 +15,8 @@ using namespace fw::ditto::test;
 
 namespace {
 
-bool archive(const std::string &source, const std::string &destination, PipelineOptions pipeline = {}) {
+bool archive(const std::string& source, const std::string& destination, PipelineOptions pipeline = {})
+{
     ArchiveOptions options;
     options.source = source;
     options.destination = destination;
@@ -27,15 +28,17 @@ bool archive(const std::string &source, const std::string &destination, Pipeline
     return ok;
 }
 
-void expectSameTree(const std::string &expected, const std::string &actual, bool compareTimes = true) {
-    for (const std::string &d : compareTrees(expected, actual, compareTimes))
+void expectSameTree(const std::string& expected, const std::string& actual, bool compareTimes = true)
+{
+    for (const std::string& d : compareTrees(expected, actual, compareTimes))
         ADD_FAILURE() << d;
 }
 
 // About 1500 entries, 12 MB: tiny and medium text files, incompressible
 // files, files around the small-file limit and the piece size, large files
 // in many pieces, links and empty things, in nested folders.
-void makeMixedTree(const std::string &app) {
+void makeMixedTree(const std::string& app)
+{
     makeFolder(app);
     std::uint64_t seed = 1;
     for (int folder = 0; folder < 12; ++folder) {
@@ -44,8 +47,7 @@ void makeMixedTree(const std::string &app) {
         makeFolder(f + "/sub");
         for (int i = 0; i < 110; ++i) {
             const std::size_t size = (seed * 7919) % (i % 10 == 0 ? 60000 : 3000);
-            writeFile(f + "/t" + std::to_string(i) + ".txt", textData(size, ++seed),
-                      i % 7 == 0 ? 0755 : 0644);
+            writeFile(f + "/t" + std::to_string(i) + ".txt", textData(size, ++seed), i % 7 == 0 ? 0755 : 0644);
         }
         for (int i = 0; i < 10; ++i) {
             ++seed;
@@ -60,13 +62,13 @@ void makeMixedTree(const std::string &app) {
         writeFile(app + "/large/edge" + std::to_string(size), textData(size, ++seed));
     writeFile(app + "/large/text", textData(3u << 20, ++seed));
     writeFile(app + "/large/noise", noiseData((2u << 20) + 12345, ++seed), 0755);
-    const std::string mixed = textData(1u << 20, 101) + noiseData(1u << 20, 102) +
-                              std::string(1u << 20, '\0') + textData(777777, 103);
+    const std::string mixed =
+        textData(1u << 20, 101) + noiseData(1u << 20, 102) + std::string(1u << 20, '\0') + textData(777777, 103);
     writeFile(app + "/large/mixed", mixed);
 }
 
 struct Shape {
-    const char *name;
+    const char* name;
     PipelineOptions options;
 };
 
@@ -74,7 +76,8 @@ class DittoRoundTrip : public ::testing::TestWithParam<Shape> {};
 
 } // namespace
 
-TEST_P(DittoRoundTrip, mixedTree_unzipsToTheSameTree) {
+TEST_P(DittoRoundTrip, mixedTree_unzipsToTheSameTree)
+{
     TempFolder t;
     makeFolder(t / "src");
     makeMixedTree(t / "src/Mixed.app");
@@ -100,17 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"level9", {4, 9, 1u << 20, 1u << 20, 1u << 20, 512, 0}},
                       // The alternative piece compression: zlib with dictionaries.
                       Shape{"zlibPieces",
-                            {4, 6, 100000, 65536, 1u << 20, 512, 0,
-                             PipelineOptions::Pieces::ZlibWithDictionary}},
+                            {4, 6, 100000, 65536, 1u << 20, 512, 0, PipelineOptions::Pieces::ZlibWithDictionary}},
                       Shape{"allZlibPiecesWindowOne",
                             {2, 6, 0, 65536, 1u << 20, 512, 1, PipelineOptions::Pieces::ZlibWithDictionary}}),
-    [](const ::testing::TestParamInfo<Shape> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 namespace {
 
 // Names that a shell, a zip tool or a careless parser might trip over.
 // (Info-ZIP unzip keeps control characters in names only with -^.)
-const std::vector<std::string> &hostileNames() {
+const std::vector<std::string>& hostileNames()
+{
     static const std::vector<std::string> names = {
         "with blank",
         "two  blanks ",
@@ -153,13 +156,13 @@ const std::vector<std::string> &hostileNames() {
     return names;
 }
 
-void makeHostileTree(const std::string &app) {
+void makeHostileTree(const std::string& app)
+{
     makeFolder(app);
     int i = 0;
-    for (const std::string &name : hostileNames()) {
+    for (const std::string& name : hostileNames()) {
         ++i;
-        writeFile(app + "/" + name,
-                  "content of " + name + "\n" + textData(100 + 37 * static_cast<std::size_t>(i), i));
+        writeFile(app + "/" + name, "content of " + name + "\n" + textData(100 + 37 * static_cast<std::size_t>(i), i));
         makeFolder(app + "/dir " + name);
         writeFile(app + "/dir " + name + "/" + name, name);
         makeSymlink(name, app + "/link " + name);
@@ -170,7 +173,8 @@ void makeHostileTree(const std::string &app) {
 
 } // namespace
 
-TEST(DittoHostileNames, library_roundTripThroughUnzip) {
+TEST(DittoHostileNames, library_roundTripThroughUnzip)
+{
     TempFolder t;
     makeFolder(t / "src");
     makeHostileTree(t / "src/Hostile.app");
@@ -181,18 +185,19 @@ TEST(DittoHostileNames, library_roundTripThroughUnzip) {
     expectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell) {
+TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell)
+{
     // The program's command: "/usr/bin/ditto -c -k --rsrc --keepParent " + path + " " + path + ".zip",
     // with each path escaped to one shell word, run by /bin/sh -c.
-    for (const std::string &bundleName : {std::string("My App $(touch pwned) `id` ; & 'x' \"y\"\n.app"),
+    for (const std::string& bundleName : {std::string("My App $(touch pwned) `id` ; & 'x' \"y\"\n.app"),
                                           std::string("-rf *.app"), std::string("Ünïcødé Äpp.app")}) {
         SCOPED_TRACE(bundleName);
         TempFolder t;
         makeFolder(t / "src");
         const std::string app = t / ("src/" + bundleName);
         makeHostileTree(app);
-        const std::string command = shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " +
-                                    shellQuote(app) + " " + shellQuote(app) + ".zip";
+        const std::string command =
+            shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " + shellQuote(app) + " " + shellQuote(app) + ".zip";
         const RunResult r = runShell("cd " + shellQuote(t.path()) + " && " + command);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_FALSE(exists(t / "pwned"));
@@ -206,7 +211,8 @@ TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell) {
     }
 }
 
-TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole) {
+TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole)
+{
     TempFolder t;
     const std::string app = t / "src/Many.app";
     makeFolder(t / "src");
@@ -236,7 +242,8 @@ TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole) {
 //   test_ditto --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_fileOver4GiB*'
 // A sparse 5 GB file (mostly zeros, some data at the start, the 4 GiB mark
 // and the end) goes through a zip64 entry and comes back byte for byte.
-TEST(DittoZip64, DISABLED_fileOver4GiB_sparseFiveGigabytes_roundTrip) {
+TEST(DittoZip64, DISABLED_fileOver4GiB_sparseFiveGigabytes_roundTrip)
+{
     TempFolder t;
     const std::string app = t / "src/Big.app";
     makeFolder(t / "src");
@@ -248,8 +255,7 @@ TEST(DittoZip64, DISABLED_fileOver4GiB_sparseFiveGigabytes_roundTrip) {
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
         const std::string marker = noiseData(1u << 20, 42);
-        for (std::uint64_t at :
-             {std::uint64_t(0), std::uint64_t(4294967296ull - 500000ull), size - marker.size()})
+        for (std::uint64_t at : {std::uint64_t(0), std::uint64_t(4294967296ull - 500000ull), size - marker.size()})
             ASSERT_EQ(pwrite(fd, marker.data(), marker.size(), static_cast<off_t>(at)),
                       static_cast<ssize_t>(marker.size()));
         close(fd);
