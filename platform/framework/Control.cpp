@@ -86,49 +86,40 @@ void Control::Refresh()
         widget_->update();
 }
 
-void Control::SetTextFont(const QString& family)
+void Control::ChangeFont(const std::function<void(QFont&)>& change)
 {
-    if (!widget_ || family.isEmpty() || family == QLatin1String("System"))
+    if (!widget_)
         return;
     QFont f = widget_->font();
-    f.setFamily(family);
+    change(f);
     widget_->setFont(f);
+}
+
+void Control::SetTextFont(const QString& family)
+{
+    if (family.isEmpty() || family == QLatin1String("System"))
+        return;
+    ChangeFont([&](QFont& f) { f.setFamily(family); });
 }
 
 void Control::SetTextSize(int size)
 {
-    if (!widget_)
-        return;
-    QFont f = widget_->font();
-    f.setPixelSize(DesignFontPixels(size));
-    widget_->setFont(f);
+    ChangeFont([size](QFont& f) { f.setPixelSize(DesignFontPixels(size)); });
 }
 
 void Control::SetBold(bool on)
 {
-    if (!widget_)
-        return;
-    QFont f = widget_->font();
-    f.setBold(on);
-    widget_->setFont(f);
+    ChangeFont([on](QFont& f) { f.setBold(on); });
 }
 
 void Control::SetItalic(bool on)
 {
-    if (!widget_)
-        return;
-    QFont f = widget_->font();
-    f.setItalic(on);
-    widget_->setFont(f);
+    ChangeFont([on](QFont& f) { f.setItalic(on); });
 }
 
 void Control::SetUnderline(bool on)
 {
-    if (!widget_)
-        return;
-    QFont f = widget_->font();
-    f.setUnderline(on);
-    widget_->setFont(f);
+    ChangeFont([on](QFont& f) { f.setUnderline(on); });
 }
 
 void Control::Reparent(QWidget* newParent)

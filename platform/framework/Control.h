@@ -1,8 +1,11 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace fw {
 
@@ -55,6 +58,7 @@ public:
 
 protected:
     virtual void ApplyGeometry();
+    void ChangeFont(const std::function<void(QFont&)>& change);
 
 private:
     Window& window_;
