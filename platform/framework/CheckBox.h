@@ -1,28 +1,14 @@
 #pragma once
-#include "platform/framework/Control.h"
-
-#include <functional>
+#include "platform/framework/ToggleButton.h"
 
 namespace fw {
 
-// A check box. Action runs only when the value really changes, by the user
-// or by code, so boxes that set each other come to rest.
-class CheckBox : public Control {
+// A check box: a click toggles it.
+class CheckBox : public ToggleButton {
 public:
     CheckBox(Window& window, const QString& name, int left, int top, int width, int height,
              const QString& caption);
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString& caption);
-    bool Value() const { return value_; }
-    void SetValue(bool value);
-    // What the user does.
-    void Click();
-
-    std::function<void()> Action;
-
-private:
-    QString caption_;
-    bool value_ = false;
+    void Click() override;
 };
 
 } // namespace fw
