@@ -122,11 +122,6 @@ Window::Window(const Design& design)
     : design_(design), widget_(std::make_unique<WindowWidget>(*this, FlagsFor(design))), title_(design.title),
       width_(design.width), height_(design.height)
 {
-    if (design_.menuBar && design_.kind == Kind::Document) {
-        widget_->menuBar = new QMenuBar(widget_.get());
-        design_.menuBar->AttachTo(widget_->menuBar);
-        static_cast<QVBoxLayout*>(widget_->layout())->setMenuBar(widget_->menuBar);
-    }
     if (design_.backColor.isValid()) {
         QPalette pal = widget_->content->palette();
         pal.setColor(QPalette::Window, design_.backColor);
@@ -138,7 +133,7 @@ Window::Window(const Design& design)
     widget_->content->setMaximumSize(design_.maxWidth, design_.maxHeight);
     if (!design_.resizable)
         widget_->content->setFixedSize(width_, height_);
-    widget_->resize(width_, height_ + (widget_->menuBar ? widget_->menuBar->sizeHint().height() : 0));
+    widget_->resize(width_, height_);
     widget_->content->resize(width_, height_);
     if (design_.centred) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -184,12 +179,26 @@ void Window::SetTitle(const QString& title)
     widget_->setWindowTitle(title);
 }
 
+void Window::AttachMenuBar()
+{
+    // The menus are built when the window first shows, so a window made
+    // hidden at start-up costs its menus nothing before the splash paints.
+    if (widget_->menuBar || !design_.menuBar || design_.kind != Kind::Document)
+        return;
+    widget_->menuBar = new QMenuBar(widget_.get());
+    design_.menuBar->AttachTo(widget_->menuBar);
+    static_cast<QVBoxLayout*>(widget_->layout())->setMenuBar(widget_->menuBar);
+    widget_->resize(width_, height_ + widget_->menuBar->sizeHint().height());
+    widget_->content->resize(width_, height_);
+}
+
 void Window::SetVisible(bool visible)
 {
     if (visible == visible_)
         return;
     visible_ = visible;
     if (visible) {
+        AttachMenuBar();
         widget_->show();
         widget_->raise();
         widget_->activateWindow();

@@ -119,6 +119,7 @@ protected:
 
 private:
     friend class WindowWidget;
+    void AttachMenuBar();
     void GeometryFromWidget(bool resizing);
     void PositionFromWidget();
     void CloseFromWidget();
