@@ -99,8 +99,7 @@ void EditNum::Set(qint32 value)
     if (HasMaximum && v > MaxValue)
         v = std::floor(MaxValue);
     Value = fw::ToInt32(v);
-    SetText(myFormat(Value));
-    CanChange = true;
+    ShowSetValue();
 }
 
 void EditNum::Set(double value)
@@ -111,6 +110,14 @@ void EditNum::Set(double value)
     if (HasMaximum)
         value = std::min(value, MaxValue);
     Value = value;
+    ShowSetValue();
+}
+
+void EditNum::ShowSetValue()
+{
     SetText(myFormat(Value));
+    // The text shown is the one accepted now: a later refused text must come
+    // back to it, not to an older one.
+    LastOkStr = Text();
     CanChange = true;
 }

@@ -37,4 +37,8 @@ public:
     void InitField();
     void Set(qint32 value);
     void Set(double value);
+
+private:
+    // Shows Value as the accepted text and opens the gate again.
+    void ShowSetValue();
 };

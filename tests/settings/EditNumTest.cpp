@@ -197,4 +197,14 @@ TEST_F(EditNumTest, Set_ClampsToTheLimitsAndRaisesNothing)
     EXPECT_TRUE(ef->CanChange);
 }
 
+TEST_F(EditNumTest, Set_MakesItsTextTheOneARefusedTextFallsBackTo)
+{
+    Configure(75.0);
+    ef->Set(120.0);
+    EXPECT_EQ(ef->LastOkStr, u"120.0"_s);
+    ef->Type(u"12x"_s);
+    EXPECT_EQ(ef->Text(), u"120.0"_s);
+    EXPECT_EQ(ef->Value, 120.0);
+}
+
 } // namespace
