@@ -17,6 +17,13 @@ int DesignFontPixels(int size)
     return size < 14 ? size + 2 : size;
 }
 
+QString CaptionForQt(const QString& caption)
+{
+    QString shown = caption;
+    shown.replace(u'&', QLatin1String("&&"));
+    return shown;
+}
+
 Control::Control(Window& window, QString name, QWidget* widget)
     : window_(window), name_(std::move(name)), widget_(widget)
 {

@@ -72,4 +72,7 @@ private:
 // Pixel size of a design font size (the designs were made for 72 dpi).
 int DesignFontPixels(int size);
 
+// A caption as Qt shows it given: a lone '&' is no mnemonic marker here.
+QString CaptionForQt(const QString& caption);
+
 } // namespace fw

@@ -24,10 +24,7 @@ QPushButton* PushButton::Button() const { return static_cast<QPushButton*>(Widge
 void PushButton::SetCaption(const QString& caption)
 {
     caption_ = caption;
-    // A lone '&' is a mnemonic marker to Qt; captions are shown as given.
-    QString shown = caption;
-    shown.replace(u'&', QLatin1String("&&"));
-    Button()->setText(shown);
+    Button()->setText(CaptionForQt(caption));
 }
 
 void PushButton::SetDefault(bool on)
@@ -35,20 +32,23 @@ void PushButton::SetDefault(bool on)
     default_ = on;
     Button()->setDefault(on);
     if (on) {
-        for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto* sc = new QShortcut(QKeySequence(key), ParentWindow().TopLevel());
-            QObject::connect(sc, &QShortcut::activated, [this] { Push(); });
-        }
+        PushOnKey(Qt::Key_Return);
+        PushOnKey(Qt::Key_Enter);
     }
 }
 
 void PushButton::SetCancel(bool on)
 {
     cancel_ = on;
-    if (on) {
-        auto* sc = new QShortcut(QKeySequence(Qt::Key_Escape), ParentWindow().TopLevel());
-        QObject::connect(sc, &QShortcut::activated, [this] { Push(); });
-    }
+    if (on)
+        PushOnKey(Qt::Key_Escape);
+}
+
+void PushButton::PushOnKey(Qt::Key key)
+{
+    // The window owns the shortcut; it presses the button anywhere in it.
+    auto* shortcut = new QShortcut(QKeySequence(key), ParentWindow().TopLevel());
+    QObject::connect(shortcut, &QShortcut::activated, [this] { Push(); });
 }
 
 void PushButton::Push()

@@ -26,6 +26,7 @@ public:
 
 private:
     QPushButton* Button() const;
+    void PushOnKey(Qt::Key key);
     QString caption_;
     bool default_ = false;
     bool cancel_ = false;

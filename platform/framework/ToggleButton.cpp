@@ -20,10 +20,7 @@ QAbstractButton* ToggleButton::Button() const { return static_cast<QAbstractButt
 void ToggleButton::SetCaption(const QString& caption)
 {
     caption_ = caption;
-    // Captions are shown as given: a lone '&' is no mnemonic marker here.
-    QString shown = caption;
-    shown.replace(u'&', QLatin1String("&&"));
-    Button()->setText(shown);
+    Button()->setText(CaptionForQt(caption));
 }
 
 void ToggleButton::SetValue(bool value)
