@@ -330,12 +330,13 @@ void MW::SetUpInfoPLIST()
     const QString& name = PrgName;
     const QString base = FeedUrls::Base(Verbaline::StrPlistPath, Verbaline::StrBBB, EFFolderName->Text());
     const QString feedUrl = FeedUrls::Appcast(base, name);
-    STURLPath->SetText(FeedUrls::Zip(base, name, Version));
+    const QString zipUrl = FeedUrls::Zip(base, name, Version);
+    STURLPath->SetText(zipUrl);
     XXXXXXChange = name;
     VVVVVVChange = name + u" Version " + Version;
     DDDDDDChange = FeedUrls::ReleaseNotes(base, name);
     YYYYYYChange = feedUrl;
-    ZZZZZZChange = FeedUrls::Zip(base, name, Version);
+    ZZZZZZChange = zipUrl;
 
     switch (gEdit) {
     case 1:

@@ -124,8 +124,6 @@ void EditField::SetText(const QString& text)
     lineEnd_ = LineEndOf(text, lineEnd_);
     text_ = text;
     ShowText();
-    selStart_ = static_cast<int>(text_.size());
-    selLength_ = 0;
     RaiseTextChange();
 }
 
@@ -170,7 +168,6 @@ int EditField::SelStart() const
 void EditField::SetSelStart(int pos)
 {
     pos = qBound(0, pos, static_cast<int>(text_.size()));
-    selStart_ = pos;
     if (multiline_) {
         auto* area = static_cast<QPlainTextEdit*>(Widget());
         QTextCursor c = area->textCursor();
@@ -194,7 +191,6 @@ void EditField::SetSelLength(int length)
 {
     const int start = SelStart();
     length = qBound(0, length, static_cast<int>(text_.size()) - start);
-    selLength_ = length;
     if (multiline_) {
         auto* area = static_cast<QPlainTextEdit*>(Widget());
         QTextCursor c = area->textCursor();

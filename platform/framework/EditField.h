@@ -49,8 +49,6 @@ private:
     QString text_;
     bool multiline_;
     int nesting_ = 0;
-    int selStart_ = 0;
-    int selLength_ = 0;
 };
 
 } // namespace fw
