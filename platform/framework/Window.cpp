@@ -70,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QWidget::resizeEvent(e);
-        Dispatch([this] { window_.GeometryFromWidget(true); });
+        Dispatch([this] { window_.GeometryFromWidget(); });
     }
     void moveEvent(QMoveEvent* e) override
     {
@@ -275,15 +275,14 @@ void Window::ResizeTo(int width, int height)
     Event_Resized();
 }
 
-void Window::GeometryFromWidget(bool resizing)
+void Window::GeometryFromWidget()
 {
     const QSize s = widget_->content->size();
     if (!widget_->isVisible() || (s.width() == width_ && s.height() == height_))
         return;
     width_ = s.width();
     height_ = s.height();
-    if (resizing)
-        Event_Resizing();
+    Event_Resizing();
     Event_Resized();
 }
 

@@ -120,7 +120,7 @@ protected:
 private:
     friend class WindowWidget;
     void AttachMenuBar();
-    void GeometryFromWidget(bool resizing);
+    void GeometryFromWidget();
     void PositionFromWidget();
     void CloseFromWidget();
 
