@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace fw {
@@ -90,6 +91,8 @@ int Application::Run()
 
 void Application::RaiseOpen()
 {
+    opening_ = true;
+    const auto opened = qScopeGuard([this] { opening_ = false; });
     Dispatch([this] { Event_Open(); });
 }
 

@@ -72,6 +72,9 @@ public:
     // Ends at once after an unhandled error.
     void QuitAbnormally(int code);
 
+    // True while the Open event runs.
+    bool Opening() const { return opening_; }
+
     bool QuitRequested() const { return quitRequested_; }
     int ExitCode() const { return exitCode_; }
 
@@ -81,6 +84,7 @@ private:
     std::map<QString, std::function<bool()>> menuHandlers_;
     bool quitRequested_ = false;
     bool quitting_ = false;
+    bool opening_ = false;
     int exitCode_ = 0;
 };
 

@@ -2,10 +2,50 @@
 
 #include "platform/framework/Window.h"
 
+#include <QByteArray>
 #include <QFont>
+#include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
+#include <map>
 
 namespace fw {
+
+namespace {
+// The family to ask Qt for. A family the system lacks ("Arial" on most
+// Linux desktops) is put to the font configuration once, and the family it
+// stands in with is named directly: asked for the missing one, Qt sorts
+// every installed font for it when the text is first drawn, and ends up with
+// the same face, later.
+QString InstalledFamily(const QString& family)
+{
+    static std::map<QString, QString> known;
+    if (const auto it = known.find(family); it != known.end())
+        return it->second;
+    QString installed = family;
+    if (!QFontDatabase::hasFamily(family)) {
+        FcPattern* pattern = FcPatternCreate();
+        const QByteArray name = family.toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* standIn = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &standIn) == FcResultMatch && standIn) {
+                const QString found = QString::fromUtf8(reinterpret_cast<const char*>(standIn));
+                if (QFontDatabase::hasFamily(found))
+                    installed = found;
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    known.emplace(family, installed);
+    return installed;
+}
+} // namespace
 
 int DesignFontPixels(int size)
 {
@@ -106,7 +146,7 @@ void Control::SetTextFont(const QString& family)
 {
     if (family.isEmpty() || family == QLatin1String("System"))
         return;
-    ChangeFont([&](QFont& f) { f.setFamily(family); });
+    ChangeFont([&](QFont& f) { f.setFamily(InstalledFamily(family)); });
 }
 
 void Control::SetTextSize(int size)

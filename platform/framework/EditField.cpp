@@ -5,10 +5,11 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -65,9 +66,10 @@ QWidget* MakeWidget(EditField* owner, bool multiline)
 // The line-end convention of a text: the first line end found.
 QString LineEndOf(const QString& text, const QString& fallback)
 {
-    const qsizetype i = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-    if (i < 0)
+    const auto end = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (end == text.cend())
         return fallback;
+    const qsizetype i = end - text.cbegin();
     if (text.at(i) == u'\n')
         return QStringLiteral("\n");
     if (i + 1 < text.size() && text.at(i + 1) == u'\n')

@@ -1,5 +1,6 @@
 #include "platform/framework/Window.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/Control.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Graphics.h"
@@ -7,6 +8,9 @@
 #include "platform/framework/MenuItem.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,6 +18,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace fw {
 
@@ -202,6 +207,8 @@ void Window::SetVisible(bool visible)
         widget_->show();
         widget_->raise();
         widget_->activateWindow();
+        if (const Application* app = TheApplication(); app && app->Opening())
+            PaintWhenShown();
         RaiseActivate();
     } else {
         active_ = false;
@@ -209,6 +216,29 @@ void Window::SetVisible(bool visible)
         if (onHidden)
             onHidden();
     }
+}
+
+void Window::PaintWhenShown()
+{
+    // A window shown while the program opens (the splash) is drawn now, as
+    // it is shown, rather than when the rest of the Open event (printer,
+    // network, update engine) is done. The window system says when the
+    // window can be drawn; until then its events are taken, but no user
+    // input, no timer and no socket: the program's handlers (menus,
+    // controls, timers) keep their turn after the Open event. A window
+    // system that is slow to answer does not hold the start-up: the window
+    // is then drawn as usual, later.
+    constexpr int kLongestWaitMs = 50;
+    QWindow* handle = widget_->windowHandle();
+    if (!handle)
+        return;
+    const QEventLoop::ProcessEventsFlags onlyTheWindowSystem =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    // Qt draws and flushes the window when it handles the exposure.
+    while (!handle->isExposed() && waited.elapsed() < kLongestWaitMs)
+        QCoreApplication::processEvents(onlyTheWindowSystem | QEventLoop::WaitForMoreEvents, 1);
 }
 
 void Window::Close() { CloseFromWidget(); }

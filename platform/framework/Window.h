@@ -120,6 +120,7 @@ protected:
 private:
     friend class WindowWidget;
     void AttachMenuBar();
+    void PaintWhenShown();
     void GeometryFromWidget();
     void PositionFromWidget();
     void CloseFromWidget();
