@@ -5,20 +5,34 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
+#include <functional>
 
 namespace fw {
 
 namespace {
-class LineWidget : public QLineEdit {
+// What a field's widget does when it comes on screen; set once the field is
+// whole (the widget exists before it).
+struct ShownHook {
+    std::function<void()> shown;
+};
+
+class LineWidget : public QLineEdit, public ShownHook {
 public:
     explicit LineWidget(EditField* owner) : owner_(owner) {}
 
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (shown)
+            shown();
+        QLineEdit::showEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override
     {
         QLineEdit::focusInEvent(e);
@@ -29,7 +43,7 @@ private:
     EditField* owner_;
 };
 
-class AreaWidget : public QPlainTextEdit {
+class AreaWidget : public QPlainTextEdit, public ShownHook {
 public:
     explicit AreaWidget(EditField* owner) : owner_(owner)
     {
@@ -38,6 +52,12 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (shown)
+            shown();
+        QPlainTextEdit::showEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override
     {
         QPlainTextEdit::focusInEvent(e);
@@ -92,6 +112,7 @@ EditField::EditField(Window& window, const QString& name, int left, int top, int
     : Control(window, name, MakeWidget(this, multiline)), multiline_(multiline)
 {
     SetBounds(left, top, width, height);
+    dynamic_cast<ShownHook&>(*Widget()).shown = [this] { ShowPendingText(); };
     lineEnd_ = LineEndOf(text, lineEnd_);
     text_ = text;
     ShowText();
@@ -106,6 +127,16 @@ EditField::EditField(Window& window, const QString& name, int left, int top, int
 
 void EditField::ShowText()
 {
+    textPending_ = true;
+    if (Widget()->isVisible())
+        ShowPendingText();
+}
+
+void EditField::ShowPendingText() const
+{
+    if (!textPending_)
+        return;
+    textPending_ = false;
     const QSignalBlocker block(Widget());
     const QString shown = ToDisplay(text_, multiline_);
     if (multiline_) {
@@ -161,6 +192,7 @@ void EditField::RaiseTextChange()
 
 int EditField::SelStart() const
 {
+    ShowPendingText();
     if (multiline_)
         return static_cast<QPlainTextEdit*>(Widget())->textCursor().selectionStart();
     auto* line = static_cast<QLineEdit*>(Widget());
@@ -169,6 +201,7 @@ int EditField::SelStart() const
 
 void EditField::SetSelStart(int pos)
 {
+    ShowPendingText();
     pos = qBound(0, pos, static_cast<int>(text_.size()));
     if (multiline_) {
         auto* area = static_cast<QPlainTextEdit*>(Widget());
@@ -182,6 +215,7 @@ void EditField::SetSelStart(int pos)
 
 int EditField::SelLength() const
 {
+    ShowPendingText();
     if (multiline_) {
         QTextCursor c = static_cast<QPlainTextEdit*>(Widget())->textCursor();
         return c.selectionEnd() - c.selectionStart();
