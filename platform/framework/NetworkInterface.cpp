@@ -56,7 +56,8 @@ std::vector<Interface> Interfaces()
         if (!a->ifa_name)
             continue;
         Interface& iface = byName[QString::fromLocal8Bit(a->ifa_name)];
-        iface.index = if_nametoindex(a->ifa_name);
+        if (iface.index == 0)
+            iface.index = if_nametoindex(a->ifa_name);
         iface.flags = a->ifa_flags;
         if (!a->ifa_addr)
             continue;

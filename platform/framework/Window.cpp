@@ -20,6 +20,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+#include <thread>
+
 namespace fw {
 
 namespace {
@@ -236,9 +239,14 @@ void Window::PaintWhenShown()
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     QElapsedTimer waited;
     waited.start();
-    // Qt draws and flushes the window when it handles the exposure.
-    while (!handle->isExposed() && waited.elapsed() < kLongestWaitMs)
-        QCoreApplication::processEvents(onlyTheWindowSystem | QEventLoop::WaitForMoreEvents, 1);
+    // Qt draws and flushes the window when it handles the exposure; between
+    // looks the thread sleeps a little, leaving the processor to the window
+    // system.
+    while (!handle->isExposed() && waited.elapsed() < kLongestWaitMs) {
+        QCoreApplication::processEvents(onlyTheWindowSystem);
+        if (!handle->isExposed())
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
 }
 
 void Window::Close() { CloseFromWidget(); }
