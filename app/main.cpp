@@ -1,10 +1,12 @@
 // Feedwright's entry: the Qt application, the interaction seam, the start-up
 // order, the event loop, and an orderly end.
 #include "core/App.h"
+#include "platform/framework/Control.h"
 #include "platform/framework/QtInteraction.h"
 #include "platform/framework/WindowRegistry.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QStyleFactory>
 #include <exception>
 
@@ -17,6 +19,12 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The default type named by the installed family that stands in for it
+    // (without a desktop theme Qt's default is the generic "Sans Serif"):
+    // the same face, without Qt sorting every font for it at the first text.
+    QFont font = QApplication::font();
+    font.setFamily(fw::InstalledFamily(font.family()));
+    QApplication::setFont(font);
     fw::InstallInteraction(std::make_unique<fw::QtInteraction>());
     int status = 0;
     try {

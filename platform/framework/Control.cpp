@@ -12,12 +12,6 @@
 
 namespace fw {
 
-namespace {
-// The family to ask Qt for. A family the system lacks ("Arial" on most
-// Linux desktops) is put to the font configuration once, and the family it
-// stands in with is named directly: asked for the missing one, Qt sorts
-// every installed font for it when the text is first drawn, and ends up with
-// the same face, later.
 QString InstalledFamily(const QString& family)
 {
     static std::map<QString, QString> known;
@@ -45,7 +39,6 @@ QString InstalledFamily(const QString& family)
     known.emplace(family, installed);
     return installed;
 }
-} // namespace
 
 int DesignFontPixels(int size)
 {

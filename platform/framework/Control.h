@@ -72,6 +72,13 @@ private:
 // Pixel size of a design font size (the designs were made for 72 dpi).
 int DesignFontPixels(int size);
 
+// The family to ask Qt for. A family the system lacks ("Arial" on most
+// Linux desktops, or a generic name such as "Sans Serif") is put to the font
+// configuration once, and the family it stands in with is named directly:
+// asked for the missing one, Qt sorts every installed font for it when the
+// first text is laid out, and ends up with the same face, later.
+QString InstalledFamily(const QString& family);
+
 // A caption as Qt shows it given: a lone '&' is no mnemonic marker here.
 QString CaptionForQt(const QString& caption);
 
