@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
+#include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
@@ -12,29 +13,55 @@
 
 namespace fw {
 
+namespace {
+// The families Qt lists, without the foundry it adds where two foundries
+// make one family ("Nimbus Sans [urw]"), in lower case.
+const QSet<QString>& QtFamilies()
+{
+    static const QSet<QString> families = [] {
+        QSet<QString> names;
+        for (const QString& listed : QFontDatabase::families())
+            names.insert(listed.section(QStringLiteral(" ["), 0, 0).toLower());
+        return names;
+    }();
+    return families;
+}
+
+// The family the font configuration shows for a name, or "".
+QString FontConfigurationFamily(const QString& family)
+{
+    QString found;
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* matched = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched)
+            found = QString::fromUtf8(reinterpret_cast<const char*>(matched));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+} // namespace
+
 QString InstalledFamily(const QString& family)
 {
     static std::map<QString, QString> known;
     if (const auto it = known.find(family); it != known.end())
         return it->second;
+    // Qt lists its generic names too, but finds no face under them.
+    static const QSet<QString> generic{QStringLiteral("serif"), QStringLiteral("sans serif"),
+                                       QStringLiteral("monospace")};
+    const QString key = family.toLower();
     QString installed = family;
-    if (!QFontDatabase::hasFamily(family)) {
-        FcPattern* pattern = FcPatternCreate();
-        const QByteArray name = family.toUtf8();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* standIn = nullptr;
-            if (FcPatternGetString(match, FC_FAMILY, 0, &standIn) == FcResultMatch && standIn) {
-                const QString found = QString::fromUtf8(reinterpret_cast<const char*>(standIn));
-                if (QFontDatabase::hasFamily(found))
-                    installed = found;
-            }
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+    if (generic.contains(key) || !QtFamilies().contains(key)) {
+        const QString standIn = FontConfigurationFamily(family);
+        if (!standIn.isEmpty() && QtFamilies().contains(standIn.toLower()))
+            installed = standIn;
     }
     known.emplace(family, installed);
     return installed;
