@@ -22,20 +22,23 @@ struct ShownHook {
     std::function<void()> shown;
 };
 
-class LineWidget : public QLineEdit, public ShownHook {
+// The Qt widget of a field, one line or multi-line: tells the field when it
+// comes on screen and when it gets the focus.
+template <class Base>
+class FieldWidget : public Base, public ShownHook {
 public:
-    explicit LineWidget(EditField* owner) : owner_(owner) {}
+    explicit FieldWidget(EditField* owner) : owner_(owner) {}
 
 protected:
     void showEvent(QShowEvent* e) override
     {
         if (shown)
             shown();
-        QLineEdit::showEvent(e);
+        Base::showEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override
     {
-        QLineEdit::focusInEvent(e);
+        Base::focusInEvent(e);
         Dispatch(owner_->GotFocus);
     }
 
@@ -43,26 +46,17 @@ private:
     EditField* owner_;
 };
 
-class AreaWidget : public QPlainTextEdit, public ShownHook {
+using LineWidget = FieldWidget<QLineEdit>;
+
+class AreaWidget : public FieldWidget<QPlainTextEdit> {
 public:
-    explicit AreaWidget(EditField* owner) : owner_(owner)
+    explicit AreaWidget(EditField* owner) : FieldWidget(owner)
     {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setTabChangesFocus(true);
     }
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
-        if (shown)
-            shown();
-        QPlainTextEdit::showEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QPlainTextEdit::focusInEvent(e);
-        Dispatch(owner_->GotFocus);
-    }
     // Tab stops every four blanks, as text editors set them: the documents
     // shown here indent with tabs, which Qt's default 80 pixels spreads out.
     void changeEvent(QEvent* e) override
@@ -71,9 +65,6 @@ protected:
         if (e->type() == QEvent::FontChange)
             setTabStopDistance(4 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     }
-
-private:
-    EditField* owner_;
 };
 
 QWidget* MakeWidget(EditField* owner, bool multiline)
