@@ -90,10 +90,18 @@ gui_click() {
 
 # gui_key ID KEY...: focuses the window and presses the keys.
 gui_key() {
-  local win="$1"
+  local win="$1" try
   shift
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-  xdotool key --clearmodifiers "$@"
+  # A window that has just been mapped may not take the focus at once; a
+  # failure here used to end the script without a word.
+  for try in 1 2 3 4 5; do
+    if xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" 2>/dev/null; then
+      xdotool key --clearmodifiers "$@"
+      return 0
+    fi
+    sleep 0.2
+  done
+  gui_fail "window $win would not take the keyboard (keys: $*)"
 }
 
 # gui_make_home HOME LANGUAGE: a fresh home with preferences in the given
