@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     // global menu instead means a session-bus round trip (or starting a bus)
     // before the first window can be shown.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    fw::LoadFontConfiguration();
     QApplication qapp(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);

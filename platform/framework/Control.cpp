@@ -67,6 +67,27 @@ QString InstalledFamily(const QString& family)
     return installed;
 }
 
+bool LoadFontConfiguration()
+{
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return false;
+    // The configuration file named by FONTCONFIG_FILE, or fonts.conf; any
+    // complaint is left to fontconfig's own start, which then takes over.
+    bool loaded = FcConfigParseAndLoad(config, nullptr, FcFalse);
+    if (loaded) {
+        // Without a cache folder fontconfig would scan every font file.
+        FcStrList* cacheDirs = FcConfigGetCacheDirs(config);
+        loaded = cacheDirs && FcStrListNext(cacheDirs);
+        if (cacheDirs)
+            FcStrListDone(cacheDirs);
+    }
+    // FcConfigSetCurrent builds the font sets and keeps a reference.
+    loaded = loaded && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
+    return loaded;
+}
+
 int DesignFontPixels(int size)
 {
     constexpr int kSystemPixels = 13;

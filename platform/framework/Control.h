@@ -79,6 +79,13 @@ int DesignFontPixels(int size);
 // first text is laid out, and ends up with the same face, later.
 QString InstalledFamily(const QString& family);
 
+// Reads the system's font configuration and makes it the one Qt and
+// InstalledFamily use, before either asks. fontconfig's own first start
+// also parses every template of its conf.avail folder, only to describe
+// them to fc-conflist. Left to fontconfig when the configuration cannot be
+// read this way (it then falls back as usual). True when it was read here.
+bool LoadFontConfiguration();
+
 // A caption as Qt shows it given: a lone '&' is no mnemonic marker here.
 QString CaptionForQt(const QString& caption);
 

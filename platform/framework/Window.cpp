@@ -209,9 +209,13 @@ void Window::SetVisible(bool visible)
         AttachMenuBar();
         widget_->show();
         widget_->raise();
-        widget_->activateWindow();
+        // While the program opens, the window is drawn first and asks for
+        // the keyboard after: asking before it is mapped makes the window
+        // system's answer (time stamp, focus, sync) part of the first map,
+        // ahead of the drawing.
         if (const Application* app = TheApplication(); app && app->Opening())
             PaintWhenShown();
+        widget_->activateWindow();
         RaiseActivate();
     } else {
         active_ = false;

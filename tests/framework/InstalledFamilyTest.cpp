@@ -1,8 +1,11 @@
-// Type families are asked of Qt by a name it holds a face under.
+// Type families are asked of Qt by a name it holds a face under; the font
+// configuration read at start is the system's.
 #include "platform/framework/Control.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+
+#include <fontconfig/fontconfig.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,42 @@ TEST(InstalledFamily, AMissingOrGenericFamilyIsNamedByItsStandInAnInstalledOneIs
         EXPECT_EQ(QFontInfo(QFont(named)).family(), QFontInfo(QFont(asked)).family());
         EXPECT_EQ(fw::InstalledFamily(asked), named) << "asked again";
     }
+}
+
+// The file fontconfig picks for a pattern, in a configuration.
+QString MatchedFile(FcConfig* config, const char* name)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    QString file;
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = QString::fromUtf8(reinterpret_cast<const char*>(path));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+TEST(FontConfiguration, TheOneReadAtStartHasTheFontsAndChoicesOfFontconfigsOwn)
+{
+    ASSERT_TRUE(fw::LoadFontConfiguration());
+    FcConfig* own = FcInitLoadConfigAndFonts();
+    ASSERT_NE(own, nullptr);
+    const FcFontSet* read = FcConfigGetFonts(nullptr, FcSetSystem);
+    const FcFontSet* expected = FcConfigGetFonts(own, FcSetSystem);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(read->nfont, expected->nfont);
+    for (const char* name : {"sans-serif", "serif", "monospace", "Arial:bold:italic", "Courier:italic",
+                             "No Such Family Here"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(MatchedFile(nullptr, name), MatchedFile(own, name));
+    }
+    FcConfigDestroy(own);
 }
 
 } // namespace

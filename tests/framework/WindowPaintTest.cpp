@@ -6,6 +6,7 @@
 #include "platform/framework/Timer.h"
 #include "platform/framework/Window.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -63,6 +64,9 @@ TEST(WindowPainting, AWindowShownWhileTheProgramOpensIsDrawnBeforeTheOpenEventGo
     EXPECT_GE(paintsWhenShown, 1);
     EXPECT_FALSE(timerRanWhileShowing) << "a timer's handler ran ahead of its turn";
     EXPECT_FALSE(app.Opening());
+    // Drawn first, it still takes the keyboard.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(splash.TopLevel()->isActiveWindow());
 
     // Afterwards windows are drawn by the event loop, as usual.
     later.SetVisible(true);
