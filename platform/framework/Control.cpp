@@ -82,7 +82,7 @@ bool LoadFontConfiguration()
         if (cacheDirs)
             FcStrListDone(cacheDirs);
     }
-    // FcConfigSetCurrent builds the font sets and keeps a reference.
+    // Made current, the configuration holds a reference of its own.
     loaded = loaded && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
     FcConfigDestroy(config);
     return loaded;

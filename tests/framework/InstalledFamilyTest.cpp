@@ -69,6 +69,17 @@ TEST(FontConfiguration, TheOneReadAtStartHasTheFontsAndChoicesOfFontconfigsOwn)
         EXPECT_EQ(MatchedFile(nullptr, name), MatchedFile(own, name));
     }
     FcConfigDestroy(own);
+
+    // A configuration that cannot be read is left to fontconfig, which
+    // complains and falls back; the one in use stays.
+    const QByteArray file = qgetenv("FONTCONFIG_FILE");
+    qputenv("FONTCONFIG_FILE", "/nonexistent/fonts.conf");
+    EXPECT_FALSE(fw::LoadFontConfiguration());
+    if (file.isNull())
+        qunsetenv("FONTCONFIG_FILE");
+    else
+        qputenv("FONTCONFIG_FILE", file);
+    EXPECT_EQ(FcConfigGetFonts(nullptr, FcSetSystem)->nfont, read->nfont);
 }
 
 } // namespace
