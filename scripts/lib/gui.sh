@@ -61,6 +61,17 @@ gui_wait_file() {
   return 1
 }
 
+# gui_capture ID FILE: a picture of a window (FILE as ImageMagick names it,
+# "rgb:-" for raw pixels on standard output). Fails when the window is not
+# on screen: ImageMagick's import, given a window that was unmapped, grabs
+# the display and waits for that window to be exposed, which then never
+# happens, and every program on the display hangs with it. The time limit
+# covers a window that goes between the look and the capture.
+gui_capture() {
+  xdotool search --onlyvisible --class Feedwright 2>/dev/null | grep -qx -- "$1" || return 1
+  timeout 10 import -window "$1" "$2" 2>/dev/null
+}
+
 # gui_wait_still ID [SECONDS]: waits until two captures of a window in a row
 # are the same, so what it shows has been painted.
 gui_wait_still() {
@@ -68,7 +79,7 @@ gui_wait_still() {
   end=$((SECONDS + limit))
   while [ "$SECONDS" -le "$end" ]; do
     sleep 0.15
-    a=$(import -window "$win" rgb:- 2>/dev/null | md5sum)
+    a=$(gui_capture "$win" rgb:- | md5sum)
     [ "$a" = "$b" ] && return 0
     b="$a"
   done
