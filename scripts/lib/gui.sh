@@ -38,13 +38,17 @@ gui_wait_window() {
   return 1
 }
 
+# gui_visible ID: whether the program's window is on screen (mapped).
+gui_visible() {
+  xdotool search --onlyvisible --class Feedwright 2>/dev/null | grep -qx -- "$1"
+}
+
 # gui_wait_gone ID [SECONDS]: waits until the window is no longer visible.
 gui_wait_gone() {
-  local win="$1" limit="${2:-15}" end shown
+  local win="$1" limit="${2:-15}" end
   end=$((SECONDS + limit))
   while [ "$SECONDS" -le "$end" ]; do
-    shown=$(xdotool search --onlyvisible --class Feedwright 2>/dev/null || true)
-    grep -qx -- "$win" <<<"$shown" || return 0
+    gui_visible "$win" || return 0
     sleep 0.1
   done
   return 1
@@ -68,7 +72,7 @@ gui_wait_file() {
 # happens, and every program on the display hangs with it. The time limit
 # covers a window that goes between the look and the capture.
 gui_capture() {
-  xdotool search --onlyvisible --class Feedwright 2>/dev/null | grep -qx -- "$1" || return 1
+  gui_visible "$1" || return 1
   timeout 10 import -window "$1" "$2" 2>/dev/null
 }
 
