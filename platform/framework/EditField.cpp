@@ -88,13 +88,56 @@ QString LineEndOf(const QString& text, const QString& fallback)
     return QStringLiteral("\r");
 }
 
+// What ends a paragraph in a multi-line widget's document: each of these
+// (CR LF as one) starts a new block when the text is put in, and comes back
+// as a paragraph separator.
+bool IsBlockBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+// How many characters of text at i make one character on screen: two for
+// CR LF, one otherwise.
+qsizetype UnitAt(const QString& text, qsizetype i)
+{
+    return text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+}
+
+// The text as the widget holds it: in a multi-line field every line end is
+// one paragraph separator, in a one-line field one blank. Every other
+// character is itself, so a position on screen maps back to one in the text.
 QString ToDisplay(const QString& text, bool multiline)
 {
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    if (!multiline)
-        shown.replace(u'\n', u' ');
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); i += UnitAt(text, i)) {
+        const QChar c = text.at(i);
+        if (multiline && IsBlockBreak(c))
+            shown += QChar::ParagraphSeparator;
+        else if (!multiline && (c == u'\n' || c == u'\r'))
+            shown += u' ';
+        else
+            shown += c;
+    }
     return shown;
+}
+
+// The offset in text of the character shown at position shown.
+qsizetype TextOffset(const QString& text, qsizetype shown)
+{
+    qsizetype i = 0;
+    for (; shown > 0 && i < text.size(); --shown)
+        i += UnitAt(text, i);
+    return i;
+}
+
+// The widget's text with nothing converted (a plain-text copy would turn
+// no-break spaces into blanks and line separators into line feeds).
+QString WidgetText(const QWidget* widget, bool multiline)
+{
+    if (multiline)
+        return static_cast<const QPlainTextEdit*>(widget)->document()->toRawText();
+    return static_cast<const QLineEdit*>(widget)->text();
 }
 } // namespace
 
@@ -109,10 +152,10 @@ EditField::EditField(Window& window, const QString& name, int left, int top, int
     ShowText();
     if (multiline_) {
         auto* area = static_cast<QPlainTextEdit*>(Widget());
-        QObject::connect(area, &QPlainTextEdit::textChanged, [this, area] { UserEdited(area->toPlainText()); });
+        QObject::connect(area, &QPlainTextEdit::textChanged, [this] { UserEdited(); });
     } else {
         auto* line = static_cast<QLineEdit*>(Widget());
-        QObject::connect(line, &QLineEdit::textEdited, [this](const QString& t) { UserEdited(t); });
+        QObject::connect(line, &QLineEdit::textEdited, [this] { UserEdited(); });
     }
 }
 
@@ -130,15 +173,13 @@ void EditField::ShowPendingText() const
     textPending_ = false;
     const QSignalBlocker block(Widget());
     const QString shown = ToDisplay(text_, multiline_);
-    if (multiline_) {
-        auto* area = static_cast<QPlainTextEdit*>(Widget());
-        if (area->toPlainText() != shown)
-            area->setPlainText(shown);
-    } else {
-        auto* line = static_cast<QLineEdit*>(Widget());
-        if (line->text() != shown)
-            line->setText(shown);
+    if (WidgetText(Widget(), multiline_) != shown) {
+        if (multiline_)
+            static_cast<QPlainTextEdit*>(Widget())->setPlainText(shown);
+        else
+            static_cast<QLineEdit*>(Widget())->setText(shown);
     }
+    shown_ = WidgetText(Widget(), multiline_);
 }
 
 void EditField::SetText(const QString& text)
@@ -161,11 +202,27 @@ void EditField::Type(const QString& text, int selStart)
     RaiseTextChange();
 }
 
-void EditField::UserEdited(const QString& widgetText)
+void EditField::UserEdited()
 {
-    QString edited = widgetText;
-    if (multiline_ && lineEnd_ != QLatin1String("\n"))
-        edited.replace(u'\n', lineEnd_);
+    // Only what the user changed on screen changes in the text: the span
+    // between what stayed the same before and after it, mapped back to the
+    // text's own characters and line ends. Everything else stays as given.
+    const QString now = WidgetText(Widget(), multiline_);
+    const qsizetype common = std::min(now.size(), shown_.size());
+    qsizetype head = 0;
+    while (head < common && now.at(head) == shown_.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && now.at(now.size() - 1 - tail) == shown_.at(shown_.size() - 1 - tail))
+        ++tail;
+    QString typed = now.mid(head, now.size() - tail - head);
+    if (multiline_)
+        typed.replace(QChar::ParagraphSeparator, lineEnd_);
+    const qsizetype from = TextOffset(text_, head);
+    const qsizetype to = TextOffset(text_, shown_.size() - tail);
+    shown_ = now;
+    QString edited = text_;
+    edited.replace(from, to - from, typed);
     if (edited == text_)
         return;
     text_ = edited;

@@ -6,10 +6,12 @@
 namespace fw {
 
 // A text field, one line or multi-line. The field keeps its own text as
-// given (the truth) and the widget shows it. It remembers the line ends of
-// the text code gave it (CR, LF or CRLF) and hands the user's edits back in
-// that convention, so an unedited document is saved byte for byte as built,
-// and a hidden one-line field keeps multi-line text verbatim.
+// given (the truth) and the widget shows it. A user's edit changes only the
+// characters the user changed: every other character, line end, no-break
+// space or separator stays as given, so typing a character and deleting it
+// gives back the same text, and a hidden one-line field keeps multi-line
+// text verbatim. New line ends typed by the user follow the convention of
+// the text code gave the field (CR, LF or CRLF).
 class EditField : public Control {
 public:
     EditField(Window& window, const QString& name, int left, int top, int width, int height, bool multiline,
@@ -48,10 +50,12 @@ private:
     // work for nothing.
     void ShowText();
     void ShowPendingText() const;
-    void UserEdited(const QString& widgetText);
+    void UserEdited();
     void RaiseTextChange();
     QString lineEnd_ = QStringLiteral("\n");
     QString text_;
+    // What the widget held after the text was last put in or edited there.
+    mutable QString shown_;
     bool multiline_;
     int nesting_ = 0;
     mutable bool textPending_ = false;
