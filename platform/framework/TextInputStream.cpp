@@ -1,5 +1,7 @@
 #include "platform/framework/TextInputStream.h"
 
+#include "platform/framework/StoredText.h"
+
 namespace fw {
 
 TextInputStream::TextInputStream(QByteArray content) : data_(std::move(content)) {}
@@ -14,7 +16,7 @@ QString TextInputStream::ReadLine()
     while (end < size && begin[end] != '\n' && begin[end] != '\r')
         ++end;
     // Line ends are ASCII bytes that never occur inside a UTF-8 sequence.
-    QString line = QString::fromUtf8(begin + pos_, end - pos_);
+    QString line = StoredText::Decode(QByteArrayView(begin + pos_, end - pos_));
     if (end < size && begin[end] == '\r' && end + 1 < size && begin[end + 1] == '\n')
         ++end;
     pos_ = end < size ? end + 1 : end;
@@ -23,7 +25,7 @@ QString TextInputStream::ReadLine()
 
 QString TextInputStream::ReadAll()
 {
-    const QString rest = QString::fromUtf8(data_.constData() + pos_, data_.size() - pos_);
+    const QString rest = StoredText::Decode(QByteArrayView(data_).sliced(pos_));
     pos_ = data_.size();
     return rest;
 }

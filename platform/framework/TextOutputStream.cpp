@@ -1,6 +1,7 @@
 #include "platform/framework/TextOutputStream.h"
 
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/StoredText.h"
 #include "platform/framework/TextFunctions.h"
 
 #include <QSaveFile>
@@ -23,9 +24,13 @@ TextOutputStream::~TextOutputStream()
 
 void TextOutputStream::Write(const QString& text)
 {
+    WriteBytes(StoredText::Encode(text));
+}
+
+void TextOutputStream::WriteBytes(const QByteArray& bytes)
+{
     if (!file_ || failed_)
         return;
-    const QByteArray bytes = text.toUtf8();
     errno = 0;
     if (file_->write(bytes) != bytes.size()) {
         failed_ = true;

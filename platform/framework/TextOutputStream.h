@@ -8,13 +8,17 @@ namespace fw {
 
 class FolderItem;
 
-// Writes a text file (UTF-8) atomically: nothing replaces the target until
-// Close() commits. Destroying an unclosed stream discards what was written.
+// Writes a text file atomically: nothing replaces the target until Close()
+// commits. Destroying an unclosed stream discards what was written. Text
+// goes out as stored (see StoredText): UTF-8, with the bytes a text read
+// from a file held as they were.
 class TextOutputStream {
 public:
     TextOutputStream(std::unique_ptr<QSaveFile> file, std::weak_ptr<FolderItem> owner);
     ~TextOutputStream();
     void Write(const QString& text);
+    // Bytes as they are: a text already in its own encoding.
+    void WriteBytes(const QByteArray& bytes);
     // text + EndOfLine()
     void WriteLine(const QString& text);
     // Commits; sets the owner's LastErrorCode (0 on success) and returns

@@ -1,3 +1,4 @@
+#include "platform/framework/StoredText.h"
 #include "platform/framework/TextInputStream.h"
 
 #include <QStringList>
@@ -57,14 +58,26 @@ TEST(TextInputStream, ReadAll_GivesTheRestAsStored)
     EXPECT_EQ(in.ReadAll(), QString());
 }
 
-TEST(TextInputStream, InvalidUtf8_IsReadLossilyWithTheTextAroundIt)
+// Bytes that are not UTF-8 (Latin-1 letters, a cut sequence, an encoded
+// surrogate, an overlong form) are read as stored and written back the same,
+// with the text around them read as text.
+TEST(TextInputStream, InvalidUtf8_IsReadAsStoredWithTheTextAroundIt_AndWritesBackTheSameBytes)
 {
-    TextInputStream in(QByteArray("ok\xff\xfe\xc3 end\nnext"));
-    const QString line = in.ReadLine();
-    EXPECT_TRUE(line.startsWith(u"ok"_s));
-    EXPECT_TRUE(line.endsWith(u" end"_s));
-    EXPECT_TRUE(line.contains(QChar::ReplacementCharacter));
+    const QByteArray line("ok\xff\xfe\xc3 \xed\xa0\x80 \xc0\xaf Soci\xe9t\xe9 \xc3\xa9\xf0\x9f\x98\x80 end");
+    TextInputStream in(line + "\nnext");
+    const QString read = in.ReadLine();
+    EXPECT_TRUE(read.startsWith(u"ok"_s));
+    EXPECT_TRUE(read.endsWith(u" \u00e9\U0001F600 end"_s));
+    EXPECT_FALSE(read.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(StoredText::HoldsRawBytes(read));
+    EXPECT_EQ(StoredText::Encode(read), line);
     EXPECT_EQ(in.ReadLine(), u"next"_s);
+
+    // Valid text, supplementary characters whose low half looks like a raw
+    // byte included, holds none.
+    const QString valid = StoredText::Decode("\xf0\x90\x82\x80 plain \xc3\xa9");
+    EXPECT_FALSE(StoredText::HoldsRawBytes(valid));
+    EXPECT_EQ(valid, u"\U00010080 plain \u00e9"_s);
 }
 
 TEST(TextInputStream, TenMegabyteLine_IsReadWhole)

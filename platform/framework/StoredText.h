@@ -1,0 +1,20 @@
+#pragma once
+// Text as stored in a file, taken without conversion: the bytes of a file
+// become a string and that string becomes the same bytes again, whatever
+// they hold. Valid UTF-8 reads as its characters; a byte that is not part
+// of valid UTF-8 (a Latin-1 letter, a cut sequence) reads as the lone
+// surrogate U+DC00 + byte, which no valid text holds, and is written back as
+// that byte.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace fw::StoredText {
+
+QString Decode(QByteArrayView bytes);
+QByteArray Encode(QStringView text);
+// True when text holds a byte that was not valid UTF-8.
+bool HoldsRawBytes(QStringView text);
+
+} // namespace fw::StoredText
