@@ -126,6 +126,18 @@ void SetLangage()
                             u"Sie verbessern die HTML-Datei mit einem HTML-Editor."}(lang);
         StrNextApp = Tr{u"You may now go to another application...", u"Vous-pouvez traiter une autre application...",
                         u"Sie verarbeiten können eine andere Anwendung..."}(lang);
+        StrOutsideTheBundle = Tr{u"Feedwright does not change this application: its Contents folder, Info.plist or "
+                                 u"MacOS folder is a link to a place outside it.",
+                                 u"Feedwright ne modifie pas cette application : son dossier Contents, son Info.plist "
+                                 u"ou son dossier MacOS est un lien vers un emplacement hors de l'application.",
+                                 u"Feedwright ändert diese Anwendung nicht: Ihr Ordner Contents, ihre Info.plist oder "
+                                 u"ihr Ordner MacOS ist ein Link auf einen Ort außerhalb der Anwendung."}(lang);
+        StrNotAPropertyList = Tr{u"The Info.plist was not saved: this text is not a property list dictionary. "
+                                 u"Correct it and save again.",
+                                 u"Le fichier Info.plist n'a pas été enregistré : ce texte n'est pas un dictionnaire "
+                                 u"de liste de propriétés. Corrigez-le et enregistrez à nouveau.",
+                                 u"Die Info.plist wurde nicht gespeichert: Dieser Text ist kein Wörterbuch einer "
+                                 u"Eigenschaftsliste. Korrigieren Sie ihn und speichern Sie erneut."}(lang);
     }
 
     // For every language value: result codes, buttons, the key line and the

@@ -33,7 +33,8 @@ inline QString StrYes, StrNo, StrAbort, StrRetry, StrIgnore, StrEditNumMax, StrE
 // Splash screen.
 inline QString StrWelcome, StrToStart;
 // The patcher.
-inline QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp;
+inline QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp, StrOutsideTheBundle,
+    StrNotAPropertyList;
 // Never assigned: they stay empty in every language.
 inline QString StrNotAnApp, StrFindSparkle, StrWhereIsSparkle;
 

@@ -1,5 +1,6 @@
 // The Info.plist cut and key insertion on any text: the cut removes one
-// stretch around the first feed key and keeps every other character, the
+// stretch around the first feed key (its line and the next, or the key
+// element and its value) and keeps every other character, the
 // insertion adds exactly the two lines after the first <dict>, and the feed
 // line reads back, as XML, as the URL it was given.
 #include "patcher/PlistEdit.h"
@@ -65,9 +66,11 @@ void CheckCut(const QString& text)
     for (qsizetype head = std::max(cut.size() - suffix, match + 9 - removed); head <= std::min(prefix, match) && !fits;
          ++head) {
         const QStringView stretch = QStringView(text).mid(head, removed);
-        fits = stretch.count(eol) <= 2;
+        // The key's line and the next, or a key element and its value.
+        fits = stretch.count(eol) <= 2 ||
+               (stretch.startsWith(u"<key>", Qt::CaseInsensitive) && stretch.endsWith(u'>'));
     }
-    Check(fits, "the cut is not the key's line and the next");
+    Check(fits, "the cut is neither the key's line and the next nor the key and its value");
 }
 
 void CheckInsert(const QString& text, const QString& key, const QString& feed, const QString& eol)

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <optional>
+#include <type_traits>
 
 namespace {
 fw::Window::Design MWDesign()
@@ -175,15 +176,37 @@ std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
 
 void ShowWriteError(int code) { fw::MsgBox(Verbaline::WriteFileError + u"n°" + fw::Str(code)); }
 
-// Writes text to item anew; the error code, 0 on success.
-int WriteDocument(const fw::FolderItemRef& item, const QString& text)
+// Writes a document to item anew, text as stored or bytes as they are; the
+// error code, 0 on success.
+template <class Document>
+int WriteDocument(const fw::FolderItemRef& item, const Document& document)
 {
     auto stream = item->CreateTextFile();
     if (!stream)
         return item->LastErrorCode() != 0 ? item->LastErrorCode() : fw::ErrorCode::FromErrno(EIO);
-    stream->Write(text);
+    if constexpr (std::is_same_v<Document, QByteArray>)
+        stream->WriteBytes(document);
+    else
+        stream->Write(document);
     stream->Close();
     return item->LastErrorCode();
+}
+
+// True when what the patch writes into the bundle stays in it: its Contents
+// folder, Info.plist and MacOS folder are its own, not links elsewhere.
+bool WritesStayInside(const fw::FolderItemRef& bundle)
+{
+    for (const char16_t* part : {u"Contents:", u"Contents:Info.plist", u"Contents:MacOS:"}) {
+        const auto item = fw::GetFolderItem(bundle->AbsolutePath() + QStringView(part));
+        if (!item || !item->LiesWithin(*bundle))
+            return false;
+    }
+    return true;
+}
+
+void ShowOutsideTheBundle(const fw::FolderItemRef& bundle)
+{
+    fw::MsgBox(bundle->DisplayName() + u": " + Verbaline::StrOutsideTheBundle);
 }
 
 const QString& DotApp()
@@ -239,6 +262,10 @@ void MW::PBOpenApp_Action()
         fw::MsgBox(AppFolderItem->DisplayName() + Verbaline::StrNotAnApp);
         return;
     }
+    if (!WritesStayInside(AppFolderItem)) {
+        ShowOutsideTheBundle(AppFolderItem);
+        return;
+    }
 
     EFFolderName->SetEnabled(true);
     PBChangeMainUrl->SetEnabled(true);
@@ -274,8 +301,14 @@ void MW::PBOpenApp_Action()
             source = defaultSource();
         }
         if (source && source->Exists()) {
-            source->CopyFileTo(fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:"));
-            error = source->LastErrorCode();
+            // Checked again at the copy: the folder dialog may have let time pass.
+            const auto destination = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:");
+            if (destination && destination->LiesWithin(*AppFolderItem)) {
+                source->CopyFileTo(destination);
+                error = source->LastErrorCode();
+            } else {
+                error = fw::ErrorCode::AccessDenied;
+            }
             Refresh(true);
             copied = true;
             keepLooking = false;
@@ -328,7 +361,14 @@ void MW::PBUpdate_Action()
 void MW::SetUpInfoPLIST()
 {
     const QString& name = PrgName;
-    const QString base = FeedUrls::Base(Verbaline::StrPlistPath, Verbaline::StrBBB, EFFolderName->Text());
+    // The appcast and release notes of a pass are composed with the root URL
+    // and folder of the Info.plist written before them, whatever the fields
+    // say since.
+    if (gEdit != 2 && gEdit != 3) {
+        passRoot_ = Verbaline::StrBBB;
+        passFolder_ = EFFolderName->Text();
+    }
+    const QString base = FeedUrls::Base(Verbaline::StrPlistPath, passRoot_, passFolder_);
     const QString feedUrl = FeedUrls::Appcast(base, name);
     const QString zipUrl = FeedUrls::Zip(base, name, Version);
     STURLPath->SetText(zipUrl);
@@ -377,11 +417,25 @@ void MW::PBSave_Action()
     case 1: {
         if (!FolderPLIST)
             return;
-        if (const int code = WriteDocument(FolderPLIST, EditField1->Text())) {
+        // The Info.plist goes back in its own encoding, and only as a list
+        // the bundle can still be read by.
+        const QByteArray infoPlist = kit::InfoPlistText::ToFileBytes(EditField1->Text());
+        if (!kit::InfoPlistText::IsDictionary(infoPlist)) {
+            fw::MsgBox(Verbaline::StrNotAPropertyList);
+            return;
+        }
+        if (!AppFolderItem || !FolderPLIST->LiesWithin(*AppFolderItem)) {
+            if (AppFolderItem)
+                ShowOutsideTheBundle(AppFolderItem);
+            return;
+        }
+        if (const int code = WriteDocument(FolderPLIST, infoPlist)) {
             ShowWriteError(code);
             return;
         }
         gEdit = 2;
+        // The folder field shows the folder the written Info.plist names.
+        EFFolderName->SetText(passFolder_);
         SetUpInfoPLIST();
         PBUpdate->SetEnabled(false);
         PBChangeMainUrl->SetEnabled(false);
@@ -426,7 +480,10 @@ void MW::PBSave_Action()
 QString MW::ZipAppFile(const QString& suffix)
 {
     const auto zip = fw::GetFolderItem(CompressFile(suffix));
-    if (!zip || !zip->Exists())
+    // Only a file that ditto has just written is the archive: not a folder
+    // of that name, nor a file that was there before it ran.
+    const auto written = zip ? zip->FileIdentity() : std::nullopt;
+    if (!written || written == archiveBefore_)
         return QString();
     // ditto names the archive after the bundle: Foo.app.zip becomes Foo_1.2.3.zip.
     const QString newName = fw::Replace(zip->Name(), DotApp(), suffix);
@@ -458,6 +515,8 @@ QString MW::CompressFile(const QString& suffix)
         if (const auto stale = folder->Child(AppFolderItem->Name() + u".zip"); stale && stale->Exists())
             stale->Delete();
     }
+    const auto before = fw::GetFolderItem(p + u".zip");
+    archiveBefore_ = before ? before->FileIdentity() : std::nullopt;
 
     shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + AppFolderItem->ShellPath() + u' ' + archive);
     return p + u".zip";

@@ -9,6 +9,8 @@
 #include "platform/framework/WindowRegistry.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kit {
 class CFObjectMBS;
@@ -64,6 +66,13 @@ public:
 
 private:
     MW();
+    // The root URL and URL folder the Info.plist of this pass was composed
+    // with; the appcast of the same pass names the same place.
+    QString passRoot_;
+    QString passFolder_;
+    // The file at the archive's name before ditto ran, if any: only a file
+    // ditto writes anew is this pass's archive.
+    std::optional<std::pair<quint64, quint64>> archiveBefore_;
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -7,8 +7,10 @@ namespace PlistEdit {
 
 // Removes the line that holds the first "SUFeedURL" (case ignored) and the
 // line after it, with their line ends; every other character stays. When
-// fewer lines follow, the cut stops at the end of the text. Unchanged when
-// the text holds no "SUFeedURL".
+// fewer lines follow, the cut stops at the end of the text. A key element
+// that shares its line with other elements is removed with the value that
+// follows it instead, and nothing else. Unchanged when the text holds no
+// "SUFeedURL".
 QString CutFeedKey(const QString& text);
 
 // The text with keyLine and feedLine inserted after its first "<dict>" (case

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -376,6 +378,37 @@ qint64 FolderItem::Length() const
     if (::stat(Native(path_).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return static_cast<qint64>(st.st_size);
+}
+
+bool FolderItem::LiesWithin(const FolderItem& folder) const
+{
+    char real[PATH_MAX];
+    if (!::realpath(Native(folder.path_).constData(), real))
+        return false;
+    const std::string root = real;
+    std::string path = Native(path_).toStdString();
+    std::string rest;
+    struct stat st {};
+    while (::lstat(path.c_str(), &st) != 0) {
+        const std::size_t slash = path.rfind('/');
+        if (errno != ENOENT || slash == std::string::npos || path == "/")
+            return false;
+        rest = path.substr(slash) + rest;
+        path = slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+    if (!::realpath(path.c_str(), real))
+        return false;
+    const std::string resolved = (std::string(real) == "/" && !rest.empty() ? std::string() : std::string(real)) + rest;
+    return resolved == root || root == "/" ||
+           (resolved.size() > root.size() && resolved.compare(0, root.size(), root) == 0 && resolved[root.size()] == '/');
+}
+
+std::optional<std::pair<quint64, quint64>> FolderItem::FileIdentity() const
+{
+    struct stat st {};
+    if (::lstat(Native(path_).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
 }
 
 FolderItemRef FolderItem::Child(const QString& name) const

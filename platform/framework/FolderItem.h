@@ -4,6 +4,8 @@
 // of the framework's codes (see ErrorCode).
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace fw {
 
@@ -55,6 +57,14 @@ public:
     bool Directory() const;
     // Byte count of a file (0 for a folder or a missing item).
     qint64 Length() const;
+
+    // True when the item, with every symlink on its path followed, is folder
+    // itself or lies inside it. An item that does not exist yet lies where
+    // its nearest existing folder does; a link to nothing lies nowhere.
+    bool LiesWithin(const FolderItem& folder) const;
+    // Which file the item is now (device and inode) when it is a regular
+    // file, not a link or a folder; nothing otherwise.
+    std::optional<std::pair<quint64, quint64>> FileIdentity() const;
 
     // nullptr for a name that cannot be a child's (empty, ':', "." or "..").
     FolderItemRef Child(const QString& name) const;

@@ -53,7 +53,7 @@ struct CutCase {
     QString before, after;
 };
 
-TEST(PlistEditTest, CutRemovesTheFirstFeedKeyLineAndTheLineAfterIt)
+TEST(PlistEditTest, CutRemovesTheFirstFeedKeyLineAndTheLineAfterIt_OrAKeySharingItsLineWithItsValue)
 {
     const CutCase cases[] = {
         {"key in the middle", u"<dict>\n<key>SUFeedURL</key>\n<string>old</string>\n<key>A</key>\n</dict>\n"_qs,
@@ -68,6 +68,14 @@ TEST(PlistEditTest, CutRemovesTheFirstFeedKeyLineAndTheLineAfterIt)
         {"CR LF lines go whole", u"a\r\n<key>SUFeedURL</key>\r\n<string>x</string>\r\nb\r\n"_qs, u"a\r\nb\r\n"_qs},
         {"CR-only lines are counted by CR", u"a\r<key>SUFeedURL</key>\r<string>x</string>\rb\r"_qs, u"a\rb\r"_qs},
         {"no key: unchanged", u"<dict>\n<key>A</key>\n</dict>\n"_qs, u"<dict>\n<key>A</key>\n</dict>\n"_qs},
+        // A key that shares its line goes with its value and nothing else.
+        {"a list on one line",
+         u"<plist><dict><key>A</key><string>a</string><key>SUFeedURL</key><string>old</string><key>B</key><true/></dict></plist>"_qs,
+         u"<plist><dict><key>A</key><string>a</string><key>B</key><true/></dict></plist>"_qs},
+        {"key and value on one line", u"<dict>\n\t<key>SUFeedURL</key><string>old</string>\n\t<key>A</key>\n</dict>"_qs,
+         u"<dict>\n\t\n\t<key>A</key>\n</dict>"_qs},
+        {"key beside dict, value on the next line", u"<dict><key>SUFeedURL</key>\n<string/>\n<key>A</key></dict>"_qs,
+         u"<dict>\n<key>A</key></dict>"_qs},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.what);
