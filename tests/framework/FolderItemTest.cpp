@@ -3,6 +3,7 @@
 #include "platform/framework/Interaction.h"
 #include "platform/framework/TextInputStream.h"
 #include "platform/framework/TextOutputStream.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 using namespace fw;
+using fwtest::AsUnprivilegedUser;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,26 +70,6 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
-
-// Permission checks mean nothing to root: run the body as nobody.
-class AsUnprivilegedUser {
-public:
-    AsUnprivilegedUser()
-    {
-        if (::geteuid() == 0)
-            active_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (active_ && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            std::abort();
-    }
-    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
-    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
-
-private:
-    bool active_ = false;
-};
 
 class FolderItemTest : public ::testing::Test {
 protected:
@@ -213,6 +195,7 @@ TEST_F(FolderItemTest, CopyFileTo_UnreadablePart_LeavesNoPartialCopy)
     const FolderItemRef source = Item(u"Sparkle.framework"_s);
     {
         AsUnprivilegedUser nobody;
+        ASSERT_TRUE(nobody.Applies());
         source->CopyFileTo(Item(u"MacOS"_s));
     }
     ::chmod(Native(Path(u"Sparkle.framework/Versions/B"_s)).constData(), 0755);
@@ -370,6 +353,7 @@ TEST_F(FolderItemTest, CreateTextFile_WhereNoFileCanBeMade_GivesNoStreamAndACode
     const FolderItemRef locked = Item(u"locked/Info.plist"_s);
     {
         AsUnprivilegedUser nobody;
+        ASSERT_TRUE(nobody.Applies());
         EXPECT_EQ(locked->CreateTextFile(), nullptr);
     }
     ::chmod(Native(Path(u"locked"_s)).constData(), 0755);
