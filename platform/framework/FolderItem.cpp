@@ -52,6 +52,9 @@ int FromErrno(int err)
     case EINVAL:
     case EILSEQ:
         return InvalidName;
+    // A folder on the way is a file.
+    case ENOTDIR:
+        return DestinationDoesNotExist;
     default:
         return -1000 - err;
     }
@@ -264,8 +267,10 @@ int WhyNotWritable(const QString& path)
     const QByteArray file = Native(path);
     const QByteArray folder = Native(QFileInfo(path).absolutePath());
     struct stat st {};
+    // No folder to hold the file, whether missing or a file in its place:
+    // the destination does not exist.
     if (::stat(folder.constData(), &st) != 0)
-        return errno;
+        return errno == ENOENT ? ENOTDIR : errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)

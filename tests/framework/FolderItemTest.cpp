@@ -340,9 +340,13 @@ TEST_F(FolderItemTest, CreateTextFile_KeepsTheReplacedFilesMode)
 TEST_F(FolderItemTest, CreateTextFile_WhereNoFileCanBeMade_GivesNoStreamAndACode)
 {
     QDir().mkpath(Path(u"folder"_s));
-    const FolderItemRef inMissing = Item(u"missing/file.txt"_s);
-    EXPECT_EQ(inMissing->CreateTextFile(), nullptr);
-    EXPECT_EQ(inMissing->LastErrorCode(), ErrorCode::FileNotFound);
+    WriteFile(Path(u"plain"_s), "x");
+    // No folder to hold the file, or a file in the folder's place.
+    for (const QString& name : {u"missing/file.txt"_s, u"plain/file.txt"_s, u"plain/deeper/file.txt"_s}) {
+        const FolderItemRef item = Item(name);
+        EXPECT_EQ(item->CreateTextFile(), nullptr) << name.toStdString();
+        EXPECT_EQ(item->LastErrorCode(), ErrorCode::DestinationDoesNotExist) << name.toStdString();
+    }
     const FolderItemRef folder = Item(u"folder"_s);
     EXPECT_EQ(folder->CreateTextFile(), nullptr);
     EXPECT_NE(folder->LastErrorCode(), 0);
@@ -418,7 +422,7 @@ TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
     const std::pair<int, int> cases[] = {
         {0, 0},         {ENOENT, 101},  {EACCES, 102},     {EPERM, 102},  {EROFS, 102},
         {ENOMEM, 103},  {EBUSY, 104},   {ETXTBSY, 104},    {EEXIST, 104}, {ENOTEMPTY, 104},
-        {ENAMETOOLONG, 105}, {EINVAL, 105}, {ENOSPC, -1000 - ENOSPC}, {EIO, -1000 - EIO},
+        {ENAMETOOLONG, 105}, {EINVAL, 105}, {ENOTDIR, 100}, {ENOSPC, -1000 - ENOSPC}, {EIO, -1000 - EIO},
     };
     for (const auto& [err, code] : cases)
         EXPECT_EQ(ErrorCode::FromErrno(err), code) << err;
