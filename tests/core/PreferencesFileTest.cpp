@@ -7,9 +7,13 @@
 #include "patcher/DlgRootUrlChange.h"
 #include "patcher/MW.h"
 #include "platform/framework/WindowRegistry.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <sys/stat.h>
 
 using PreferencesFile = ProgramFixture;
 
@@ -182,22 +186,47 @@ TEST_F(PreferencesFile, ErrorCodesBecomeTheirMessages)
 TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
 {
     Open();
-    const QByteArray before = PrefsBytes();
-    ASSERT_FALSE(before.isEmpty());
-    // A folder that refuses new files: as root, permissions do not stop
-    // writing, so make the temporary file's place a directory instead.
-    QFile::setPermissions(home->Config() + QStringLiteral("/Tinkerloft"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool refused = !QFile(home->Config() + QStringLiteral("/Tinkerloft/probe")).open(QIODevice::WriteOnly);
-    if (refused) {
-        user->ExpectMessage();
+    const QString folder = home->Config() + QStringLiteral("/Tinkerloft");
+    const struct {
+        const char* name;
+        std::function<void()> write; // runs WritePreferences under the fault
+    } cases[] = {
+        // Refused before anything is written: a folder that takes no new
+        // files, met by an unprivileged user (permissions do not stop root).
+        {"read-only folder",
+         [&] {
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+             fwtest::AsUnprivilegedUser nobody;
+             ASSERT_TRUE(nobody.Applies());
+             EXPECT_FALSE(App().WritePreferences());
+         }},
+    };
+    // The unprivileged user reaches the folder and owns it, so only the
+    // fault refuses that user.
+    for (const QString& path : {home->Path(), home->Config()})
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther));
+    ASSERT_TRUE(fwtest::AsUnprivilegedUser::HandOver(folder));
+    ASSERT_TRUE(fwtest::AsUnprivilegedUser::HandOver(PrefsPath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->messages.clear();
+        Verbaline::StrBBB = QStringLiteral("before/");
+        ASSERT_TRUE(App().WritePreferences());
+        const QByteArray before = PrefsBytes();
+        ASSERT_TRUE(before.contains("\nbefore/\n"));
+
         Verbaline::StrBBB = QStringLiteral("changed/");
-        EXPECT_FALSE(App().WritePreferences());
+        user->ExpectMessage();
+        c.write();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
         EXPECT_EQ(PrefsBytes(), before);
-        EXPECT_TRUE(user->messages.back().text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("MacPrefsFeedwright.txt")})
+            << "no temporary file is left behind";
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_TRUE(user->messages[0].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
+        EXPECT_EQ(user->messages[0].title, QStringLiteral("Warning !"));
     }
-    QFile::setPermissions(home->Config() + QStringLiteral("/Tinkerloft"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::remove(home->Config() + QStringLiteral("/Tinkerloft/probe"));
 }
 
 TEST_F(PreferencesFile, AnUnnamablePreferencesFileIsReportedOnceAndNothingBreaks)
