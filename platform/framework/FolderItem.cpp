@@ -509,7 +509,10 @@ std::unique_ptr<TextOutputStream> FolderItem::CreateTextFile()
 
     auto file = std::make_unique<QSaveFile>(path_);
     errno = 0;
-    if (!file->open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a write the system cuts short (a full disk) fails
+    // at once in the stream. A buffered rest would be written at commit,
+    // where a failure goes unnoticed and a cut file replaces the old one.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int err = errno;
         lastError_ = ErrorCode::FromErrno(err ? err : EIO);
         return nullptr;

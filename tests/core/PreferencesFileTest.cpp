@@ -12,12 +12,39 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using PreferencesFile = ProgramFixture;
 
 namespace {
+// While it lives, no file grows past bytes: a write beyond fails (EFBIG)
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 QByteArray Lines(std::initializer_list<const char*> lines, bool lastLineEnd = true)
 {
     QByteArray out;
@@ -198,6 +225,13 @@ TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
              ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
              fwtest::AsUnprivilegedUser nobody;
              ASSERT_TRUE(nobody.Applies());
+             EXPECT_FALSE(App().WritePreferences());
+         }},
+        // Refused halfway: the system takes no more bytes of any file, root's
+        // included.
+        {"write that fails midway",
+         [&] {
+             FileSizeLimit limit(1);
              EXPECT_FALSE(App().WritePreferences());
          }},
     };
