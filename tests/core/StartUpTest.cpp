@@ -46,8 +46,7 @@ TEST_F(StartUp, MainWindowIsCentredInTheAvailableArea)
 TEST_F(StartUp, WithoutAPrinterTheVirtualPaperComesFromTheFallbackPage)
 {
     Open();
-    if (App().PrinterExist)
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_FALSE(App().PrinterExist) << "the tests run without printers";
     EXPECT_EQ(App().PrintableWidthInPixels, 559);
     EXPECT_EQ(App().PrintableHeightInPixels, 783);
     EXPECT_EQ(App().VirtualPaperWidthInit_InPixels, 730);
