@@ -2,13 +2,13 @@
 // order, the event loop, and an orderly end.
 #include "core/App.h"
 #include "platform/framework/Control.h"
+#include "platform/framework/Dispatch.h"
 #include "platform/framework/QtInteraction.h"
 #include "platform/framework/WindowRegistry.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
-#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -18,24 +18,21 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     fw::LoadFontConfiguration();
     QApplication qapp(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The default type named by the installed family that stands in for it
-    // (without a desktop theme Qt's default is the generic "Sans Serif"):
-    // the same face, without Qt sorting every font for it at the first text.
-    QFont font = QApplication::font();
-    font.setFamily(fw::InstalledFamily(font.family()));
-    QApplication::setFont(font);
     fw::InstallInteraction(std::make_unique<fw::QtInteraction>());
-    int status = 0;
-    try {
+    const int status = fw::RunProgram([] {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The default type named by the installed family that stands in for
+        // it (without a desktop theme Qt's default is the generic "Sans
+        // Serif"): the same face, without Qt sorting every font for it at the
+        // first text.
+        QFont font = QApplication::font();
+        font.setFamily(fw::InstalledFamily(font.family()));
+        QApplication::setFont(font);
         _Startup({FEEDWRIGHT_MAJOR_VERSION, FEEDWRIGHT_MINOR_VERSION, FEEDWRIGHT_BUG_VERSION,
                   FEEDWRIGHT_NONRELEASE_VERSION});
-        status = App().Run();
-    } catch (const std::exception& e) {
-        qCritical("Feedwright stopped: %s", e.what());
-        status = 1;
-    }
+        return App().Run();
+    });
     fw::WindowRegistry::DestroyAll();
     fw::InstallInteraction(nullptr);
     return status;

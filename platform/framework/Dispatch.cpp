@@ -38,6 +38,21 @@ bool DispatchBool(const std::function<bool()>& handler)
     return false;
 }
 
+int RunProgram(const std::function<int()>& program)
+{
+    QString what;
+    try {
+        return program();
+    } catch (const std::exception& e) {
+        what = QString::fromUtf8(e.what());
+    } catch (...) {
+        what = QStringLiteral("unknown error");
+    }
+    qCritical("Feedwright stopped: %s", qUtf8Printable(what));
+    Unhandled(what);
+    return 1;
+}
+
 void Dispatch(const std::function<void()>& handler)
 {
     if (!handler)

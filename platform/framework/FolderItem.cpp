@@ -54,6 +54,9 @@ int FromErrno(int err)
     case EINVAL:
     case EILSEQ:
         return InvalidName;
+    // A folder on the way is a file.
+    case ENOTDIR:
+        return DestinationDoesNotExist;
     default:
         return -1000 - err;
     }
@@ -266,8 +269,10 @@ int WhyNotWritable(const QString& path)
     const QByteArray file = Native(path);
     const QByteArray folder = Native(QFileInfo(path).absolutePath());
     struct stat st {};
+    // No folder to hold the file, whether missing or a file in its place:
+    // the destination does not exist.
     if (::stat(folder.constData(), &st) != 0)
-        return errno;
+        return errno == ENOENT ? ENOTDIR : errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
@@ -537,7 +542,10 @@ std::unique_ptr<TextOutputStream> FolderItem::CreateTextFile()
 
     auto file = std::make_unique<QSaveFile>(path_);
     errno = 0;
-    if (!file->open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a write the system cuts short (a full disk) fails
+    // at once in the stream. A buffered rest would be written at commit,
+    // where a failure goes unnoticed and a cut file replaces the old one.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int err = errno;
         lastError_ = ErrorCode::FromErrno(err ? err : EIO);
         return nullptr;

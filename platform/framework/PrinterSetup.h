@@ -7,8 +7,10 @@ class QPrinter;
 
 namespace fw {
 
-// The printer's page setup, at 72 pixels per inch. Reading it throws
-// PrinterError when the machine has no usable printer.
+// The printer's page setup, at 72 pixels per inch. Without an installed
+// printer the setup holds a PDF page, which the page-setup dialog sets up all
+// the same; until the user has accepted that dialog there is no page to read,
+// and reading the setup throws PrinterError.
 class PrinterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -23,6 +25,8 @@ public:
     // the user accepts it.
     bool PageSetupDialog();
 
+    // The page's orientation, which can be set before there is a page to
+    // read: the dialog starts from it.
     bool Landscape() const;
     void SetLandscape(bool on);
     // Page rectangle relative to the printable area's origin.
@@ -39,7 +43,12 @@ public:
     QPrinter& Printer() const;
 
 private:
+    // Throws PrinterError while there is no page to read.
+    void RequirePage() const;
+
     std::unique_ptr<QPrinter> printer_;
+    bool printerInstalled_ = false;
+    bool pageChosen_ = false;
 };
 
 } // namespace fw

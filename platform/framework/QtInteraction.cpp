@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
@@ -29,23 +31,89 @@ bool IsBundle(const QString& path)
     return path.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) && QFileInfo(path).isDir();
 }
 
-// An open dialog in which a bundle is one item: choosing it, by a click on
-// Open or a typed path, picks it instead of entering it.
-class BundleOpenDialog : public QFileDialog {
+// The open and select-folder dialogs. In the open dialog a bundle is one
+// item: choosing it, by a click on Open or a typed path, picks it instead of
+// entering it. A full path typed or pasted into the file-name box chooses
+// exactly the item it names, whatever the name holds: Qt reads quoted text
+// in that box as a list of names, so such a path is taken here first.
+class ChooseDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
-    QString bundle;
+    ChooseDialog(QWidget* parent, const QString& title, const QString& folder, bool foldersOnly)
+        : QFileDialog(parent, title, folder), foldersOnly_(foldersOnly)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        if (foldersOnly) {
+            setFileMode(QFileDialog::Directory);
+            setOption(QFileDialog::ShowDirsOnly);
+        } else {
+            setFileMode(QFileDialog::ExistingFile);
+        }
+        nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            acceptButton_ = box->button(QDialogButtonBox::Open);
+        // Qt enables the button from its own reading of the box, which a
+        // quote throws off; connected after Qt's, this has the last word.
+        if (nameEdit_ && acceptButton_) {
+            connect(nameEdit_, &QLineEdit::textChanged, this, [this] {
+                if (!TypedPath().isEmpty())
+                    acceptButton_->setEnabled(true);
+            });
+        }
+    }
+
+    // The item chosen, when this dialog chose it rather than Qt.
+    QString chosen;
 
     void accept() override
     {
+        if (const QString typed = TypedPath(); !typed.isEmpty()) {
+            TakeTyped(typed);
+            return;
+        }
         const QStringList files = selectedFiles();
-        if (files.size() == 1 && IsBundle(files.constFirst())) {
-            bundle = QDir::cleanPath(files.constFirst());
-            QDialog::accept();
+        if (!foldersOnly_ && files.size() == 1 && IsBundle(files.constFirst())) {
+            Choose(files.constFirst());
             return;
         }
         QFileDialog::accept();
     }
+
+    void Choose(const QString& path)
+    {
+        chosen = QDir::cleanPath(path);
+        QDialog::accept();
+    }
+
+private:
+    // The existing item named by a full path in the file-name box, or "".
+    QString TypedPath() const
+    {
+        const QString text = nameEdit_ ? nameEdit_->text() : QString();
+        if (!text.startsWith(u'/'))
+            return QString();
+        const QString path = QDir::cleanPath(text);
+        return QFileInfo::exists(path) ? path : QString();
+    }
+
+    void TakeTyped(const QString& path)
+    {
+        const bool folder = QFileInfo(path).isDir();
+        if (foldersOnly_) {
+            // A file names no folder: nothing to choose, as in Qt's own box.
+            if (folder)
+                Choose(path);
+        } else if (folder && !IsBundle(path)) {
+            // A plain folder is entered, as Qt does.
+            setDirectory(path);
+            nameEdit_->clear();
+        } else {
+            Choose(path);
+        }
+    }
+
+    const bool foldersOnly_;
+    QLineEdit* nameEdit_ = nullptr;
+    QPushButton* acceptButton_ = nullptr;
 };
 } // namespace
 
@@ -100,31 +168,22 @@ int QtInteraction::MessageBox(const QString& text, int buttons, const QString& t
 
 QString QtInteraction::ChooseFile(const FileDialogRequest& request)
 {
-    BundleOpenDialog dialog(QApplication::activeWindow(), request.title, StartFolder(request.initialDirectory));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ChooseDialog dialog(QApplication::activeWindow(), request.title, StartFolder(request.initialDirectory),
+                        request.foldersOnly);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (!request.actionButtonCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.actionButtonCaption);
-    if (request.foldersOnly) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+    if (!request.foldersOnly) {
+        // A bundle double-clicked is chosen instead of entered.
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog](const QString& dir) {
+            if (IsBundle(dir))
+                dialog.Choose(dir);
+        });
     }
-    // An application bundle is one item: opening it chooses it instead of
-    // entering it, whether double-clicked, opened with the button or typed.
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog](const QString& dir) {
-        if (IsBundle(dir)) {
-            dialog.bundle = QDir::cleanPath(dir);
-            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
-        }
-    });
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    if (!dialog.bundle.isEmpty())
-        return dialog.bundle;
+    if (!dialog.chosen.isEmpty())
+        return dialog.chosen;
     return dialog.selectedFiles().isEmpty() ? QString() : dialog.selectedFiles().constFirst();
 }
 

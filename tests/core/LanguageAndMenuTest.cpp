@@ -9,7 +9,6 @@
 #include "settings/PrefsDlg.h"
 
 #include <QFile>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 using LanguageAndMenu = ProgramFixture;
@@ -179,9 +178,7 @@ TEST_F(LanguageAndMenu, ShowToolsDoesNothingAndThePaletteStaysHidden)
 
 TEST_F(LanguageAndMenu, PageSetupCancelledOrImpossibleFallsBackToALandscapePage)
 {
-    // Without a printer the setup cannot be made and the dialog never shows.
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        user->WillAnswerPageSetup(false);
+    user->WillAnswerPageSetup(false);
     App().Orientation = 1;
     FilePrtOptions()->Choose();
     EXPECT_EQ(App().Orientation, 2);

@@ -7,13 +7,44 @@
 #include "patcher/DlgRootUrlChange.h"
 #include "patcher/MW.h"
 #include "platform/framework/WindowRegistry.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using PreferencesFile = ProgramFixture;
 
 namespace {
+// While it lives, no file grows past bytes: a write beyond fails (EFBIG)
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 QByteArray Lines(std::initializer_list<const char*> lines, bool lastLineEnd = true)
 {
     QByteArray out;
@@ -182,22 +213,54 @@ TEST_F(PreferencesFile, ErrorCodesBecomeTheirMessages)
 TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
 {
     Open();
-    const QByteArray before = PrefsBytes();
-    ASSERT_FALSE(before.isEmpty());
-    // A folder that refuses new files: as root, permissions do not stop
-    // writing, so make the temporary file's place a directory instead.
-    QFile::setPermissions(home->Config() + QStringLiteral("/Tinkerloft"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool refused = !QFile(home->Config() + QStringLiteral("/Tinkerloft/probe")).open(QIODevice::WriteOnly);
-    if (refused) {
-        user->ExpectMessage();
+    const QString folder = home->Config() + QStringLiteral("/Tinkerloft");
+    const struct {
+        const char* name;
+        std::function<void()> write; // runs WritePreferences under the fault
+    } cases[] = {
+        // Refused before anything is written: a folder that takes no new
+        // files, met by an unprivileged user (permissions do not stop root).
+        {"read-only folder",
+         [&] {
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+             fwtest::AsUnprivilegedUser nobody;
+             ASSERT_TRUE(nobody.Applies());
+             EXPECT_FALSE(App().WritePreferences());
+         }},
+        // Refused halfway: the system takes no more bytes of any file, root's
+        // included.
+        {"write that fails midway",
+         [&] {
+             FileSizeLimit limit(1);
+             EXPECT_FALSE(App().WritePreferences());
+         }},
+    };
+    // The unprivileged user reaches the folder and owns it, so only the
+    // fault refuses that user.
+    for (const QString& path : {home->Path(), home->Config()})
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther));
+    ASSERT_TRUE(fwtest::AsUnprivilegedUser::HandOver(folder));
+    ASSERT_TRUE(fwtest::AsUnprivilegedUser::HandOver(PrefsPath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->messages.clear();
+        Verbaline::StrBBB = QStringLiteral("before/");
+        ASSERT_TRUE(App().WritePreferences());
+        const QByteArray before = PrefsBytes();
+        ASSERT_TRUE(before.contains("\nbefore/\n"));
+
         Verbaline::StrBBB = QStringLiteral("changed/");
-        EXPECT_FALSE(App().WritePreferences());
+        user->ExpectMessage();
+        c.write();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
         EXPECT_EQ(PrefsBytes(), before);
-        EXPECT_TRUE(user->messages.back().text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("MacPrefsFeedwright.txt")})
+            << "no temporary file is left behind";
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_TRUE(user->messages[0].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
+        EXPECT_EQ(user->messages[0].title, QStringLiteral("Warning !"));
     }
-    QFile::setPermissions(home->Config() + QStringLiteral("/Tinkerloft"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::remove(home->Config() + QStringLiteral("/Tinkerloft/probe"));
 }
 
 TEST_F(PreferencesFile, AnUnnamablePreferencesFileIsReportedOnceAndNothingBreaks)

@@ -27,6 +27,8 @@ TEST_F(RootUrlDialog, OkBeforeAnyOpenStoresTheUrlAndRecomposesTheZipUrl)
     EXPECT_EQ(Verbaline::StrBBB, QStringLiteral("www.example.org/"));
     EXPECT_TRUE(PrefsBytes().contains("\nwww.example.org/\n"));
     EXPECT_EQ(MW().EditField1->Text(), QString());
+    // No name or version yet: nothing between the "_" and the ".zip".
+    EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://www.example.org/Tools/_.zip"));
 }
 
 TEST_F(RootUrlDialog, OkWithTheTextUnchangedStillWritesThePreferences)

@@ -4,11 +4,14 @@
 #include "core/Verbaline.h"
 #include "extras/SplashScreen.h"
 #include "patcher/MW.h"
+#include "platform/framework/Dispatch.h"
 #include "platform/framework/Screen.h"
 #include "settings/PrefsDlg.h"
 
 #include <QFileInfo>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 
 using StartUp = ProgramFixture;
 
@@ -46,8 +49,7 @@ TEST_F(StartUp, MainWindowIsCentredInTheAvailableArea)
 TEST_F(StartUp, WithoutAPrinterTheVirtualPaperComesFromTheFallbackPage)
 {
     Open();
-    if (App().PrinterExist)
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_FALSE(App().PrinterExist) << "the tests run without printers";
     EXPECT_EQ(App().PrintableWidthInPixels, 559);
     EXPECT_EQ(App().PrintableHeightInPixels, 783);
     EXPECT_EQ(App().VirtualPaperWidthInit_InPixels, 730);
@@ -135,4 +137,31 @@ TEST_F(StartUp, AnUnreadablePreferencesFileIsReportedInEnglishAndRewritten)
     EXPECT_EQ(user->messages[0].buttons, 48);
     EXPECT_TRUE(user->messages[1].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
     EXPECT_TRUE(SplashScreen().Visible()) << "start-up goes on";
+}
+
+TEST_F(StartUp, AnErrorBeforeTheEventLoopReachesTheUserAndEndsWithAFailureStatus)
+{
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        QString what;
+    } cases[] = {
+        {"a standard error", [] { throw std::runtime_error("no main screen"); }, QStringLiteral("no main screen")},
+        {"anything else", [] { throw 42; }, QStringLiteral("unknown error")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->messages.clear();
+        user->ExpectMessage();
+        // The entry's road: start-up steps, then the event loop.
+        const int status = fw::RunProgram([&] {
+            c.step();
+            return App().Run();
+        });
+        EXPECT_NE(status, 0);
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_EQ(user->messages[0].text, QStringLiteral("An unexpected error stopped Feedwright:\n") + c.what);
+        EXPECT_EQ(user->messages[0].buttons, 16);
+    }
+    EXPECT_EQ(fw::RunProgram([] { return 3; }), 3) << "without an error the program's own status";
 }

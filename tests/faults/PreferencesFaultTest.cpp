@@ -4,13 +4,13 @@
 #include "../core/ProgramFixture.h"
 
 #include "core/App.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
+#include <sys/stat.h>
 
 using PreferencesFaults = ProgramFixture;
 
@@ -34,7 +34,7 @@ TEST_F(PreferencesFaults, AFileWhereTheFolderBelongs_IsReportedAndNothingIsWritt
     App().WritePreferences();
     EXPECT_FALSE(user->messages.empty());
     for (const auto& m : user->messages)
-        EXPECT_TRUE(m.text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: "))) << m.text.toStdString();
+        EXPECT_EQ(m.text, QStringLiteral("MacPrefsFeedwright.txt: Destination does not exist"));
     EXPECT_EQ(ConfigEntries(home->Config()), QStringList{QStringLiteral("Tinkerloft")});
     QFile again(home->Config() + QStringLiteral("/Tinkerloft"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -57,27 +57,32 @@ TEST_F(PreferencesFaults, AFolderWhereTheFileBelongs_IsReportedAndKept)
 }
 
 // Started normally, then the folder changes under the program before it
-// quits and writes.
+// quits and writes. The write runs as an unprivileged user, so that a
+// read-only folder refuses it even when the tests run as root.
 TEST_F(PreferencesFaults, FolderRemovedReadOnlyOrReplacedBeforeQuitting_IsReportedAndLosesNothingElse)
 {
     const QString folder = home->Config() + QStringLiteral("/Tinkerloft");
+    // The unprivileged user must reach the folder to be refused by it.
+    for (const QString& path : {home->Path(), home->Config()})
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther));
     const struct {
         const char* name;
-        std::function<bool()> fault; // false when the fault cannot be made here
+        std::function<bool()> fault;
+        QString text;      // after the file's name and ": "
+        bool namesFolder;  // followed by the folder's path
     } cases[] = {
-        {"removed", [&] { return QDir(folder).removeRecursively(); }},
+        {"removed", [&] { return QDir(folder).removeRecursively(); }, QStringLiteral("Destination does not exist"),
+         false},
         {"read-only",
-         [&] {
-             // Permission bits do not stop root.
-             return ::geteuid() != 0 &&
-                    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         }},
+         [&] { return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0; },
+         QStringLiteral("Access denied. Adjust your access right in folder "), true},
         {"replaced by a file",
          [&] {
              QDir(folder).removeRecursively();
              QFile f(folder);
              return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
-         }},
+         },
+         QStringLiteral("Destination does not exist"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,18 +90,33 @@ TEST_F(PreferencesFaults, FolderRemovedReadOnlyOrReplacedBeforeQuitting_IsReport
         QFile::remove(folder);
         user->messages.clear();
         Open();
+        // The folder and the file are the unprivileged user's, who can write
+        // them until the fault.
+        ASSERT_TRUE(fwtest::AsUnprivilegedUser::HandOver(folder));
+        ASSERT_TRUE(fwtest::AsUnprivilegedUser::HandOver(PrefsPath()));
+        {
+            fwtest::AsUnprivilegedUser nobody;
+            ASSERT_TRUE(nobody.Applies());
+            ASSERT_TRUE(App().WritePreferences());
+        }
         const QByteArray before = PrefsBytes();
         ASSERT_FALSE(before.isEmpty());
-        if (!c.fault())
-            continue;
+        const QString expected = QStringLiteral("MacPrefsFeedwright.txt: ") + c.text +
+                                 (c.namesFolder ? App().PrefsFolder->AbsolutePath() : QString());
+        ASSERT_TRUE(c.fault());
         user->ExpectMessage();
-        EXPECT_FALSE(App().WritePreferences());
+        {
+            fwtest::AsUnprivilegedUser nobody;
+            ASSERT_TRUE(nobody.Applies());
+            EXPECT_FALSE(App().WritePreferences());
+        }
         ASSERT_EQ(user->messages.size(), 1u);
-        EXPECT_TRUE(user->messages[0].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
+        EXPECT_EQ(user->messages[0].text, expected);
         if (QFileInfo(folder).isDir()) {
             EXPECT_EQ(PrefsBytes(), before);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
         }
-        EXPECT_TRUE(ConfigEntries(home->Config()).isEmpty() || ConfigEntries(home->Config()) == QStringList{QStringLiteral("Tinkerloft")});
+        const QStringList entries = ConfigEntries(home->Config());
+        EXPECT_TRUE(entries.isEmpty() || entries == QStringList{QStringLiteral("Tinkerloft")});
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/framework/Interaction.h"
 #include "platform/framework/TextInputStream.h"
 #include "platform/framework/TextOutputStream.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 using namespace fw;
+using fwtest::AsUnprivilegedUser;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,26 +70,6 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
-
-// Permission checks mean nothing to root: run the body as nobody.
-class AsUnprivilegedUser {
-public:
-    AsUnprivilegedUser()
-    {
-        if (::geteuid() == 0)
-            active_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (active_ && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            std::abort();
-    }
-    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
-    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
-
-private:
-    bool active_ = false;
-};
 
 class FolderItemTest : public ::testing::Test {
 protected:
@@ -213,6 +195,7 @@ TEST_F(FolderItemTest, CopyFileTo_UnreadablePart_LeavesNoPartialCopy)
     const FolderItemRef source = Item(u"Sparkle.framework"_s);
     {
         AsUnprivilegedUser nobody;
+        ASSERT_TRUE(nobody.Applies());
         source->CopyFileTo(Item(u"MacOS"_s));
     }
     ::chmod(Native(Path(u"Sparkle.framework/Versions/B"_s)).constData(), 0755);
@@ -357,9 +340,13 @@ TEST_F(FolderItemTest, CreateTextFile_KeepsTheReplacedFilesMode)
 TEST_F(FolderItemTest, CreateTextFile_WhereNoFileCanBeMade_GivesNoStreamAndACode)
 {
     QDir().mkpath(Path(u"folder"_s));
-    const FolderItemRef inMissing = Item(u"missing/file.txt"_s);
-    EXPECT_EQ(inMissing->CreateTextFile(), nullptr);
-    EXPECT_EQ(inMissing->LastErrorCode(), ErrorCode::FileNotFound);
+    WriteFile(Path(u"plain"_s), "x");
+    // No folder to hold the file, or a file in the folder's place.
+    for (const QString& name : {u"missing/file.txt"_s, u"plain/file.txt"_s, u"plain/deeper/file.txt"_s}) {
+        const FolderItemRef item = Item(name);
+        EXPECT_EQ(item->CreateTextFile(), nullptr) << name.toStdString();
+        EXPECT_EQ(item->LastErrorCode(), ErrorCode::DestinationDoesNotExist) << name.toStdString();
+    }
     const FolderItemRef folder = Item(u"folder"_s);
     EXPECT_EQ(folder->CreateTextFile(), nullptr);
     EXPECT_NE(folder->LastErrorCode(), 0);
@@ -370,6 +357,7 @@ TEST_F(FolderItemTest, CreateTextFile_WhereNoFileCanBeMade_GivesNoStreamAndACode
     const FolderItemRef locked = Item(u"locked/Info.plist"_s);
     {
         AsUnprivilegedUser nobody;
+        ASSERT_TRUE(nobody.Applies());
         EXPECT_EQ(locked->CreateTextFile(), nullptr);
     }
     ::chmod(Native(Path(u"locked"_s)).constData(), 0755);
@@ -434,7 +422,7 @@ TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
     const std::pair<int, int> cases[] = {
         {0, 0},         {ENOENT, 101},  {EACCES, 102},     {EPERM, 102},  {EROFS, 102},
         {ENOMEM, 103},  {EBUSY, 104},   {ETXTBSY, 104},    {EEXIST, 104}, {ENOTEMPTY, 104},
-        {ENAMETOOLONG, 105}, {EINVAL, 105}, {ENOSPC, -1000 - ENOSPC}, {EIO, -1000 - EIO},
+        {ENAMETOOLONG, 105}, {EINVAL, 105}, {ENOTDIR, 100}, {ENOSPC, -1000 - ENOSPC}, {EIO, -1000 - EIO},
     };
     for (const auto& [err, code] : cases)
         EXPECT_EQ(ErrorCode::FromErrno(err), code) << err;

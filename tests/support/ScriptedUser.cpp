@@ -8,7 +8,7 @@ namespace fwtest {
 
 bool ScriptedUser::AllAnswersUsed() const
 {
-    return messageAnswers_.empty() && fileAnswers_.empty() && modalActions_.empty() && pageSetupAnswers_.empty();
+    return messageAnswers_.empty() && fileAnswers_.empty() && modalActions_.empty() && pageSetupActions_.empty();
 }
 
 int ScriptedUser::MessageBox(const QString& text, int buttons, const QString& title)
@@ -53,15 +53,15 @@ void ScriptedUser::RunModal(fw::Window& window)
     }
 }
 
-bool ScriptedUser::PageSetup(fw::PrinterSetup&)
+bool ScriptedUser::PageSetup(fw::PrinterSetup& setup)
 {
-    if (pageSetupAnswers_.empty()) {
+    if (pageSetupActions_.empty()) {
         ADD_FAILURE() << "unexpected page-setup dialog";
         return false;
     }
-    const bool answer = pageSetupAnswers_.front();
-    pageSetupAnswers_.pop_front();
-    return answer;
+    auto action = std::move(pageSetupActions_.front());
+    pageSetupActions_.pop_front();
+    return action(setup);
 }
 
 } // namespace fwtest

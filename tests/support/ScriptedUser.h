@@ -26,7 +26,16 @@ public:
     void WillCancelDialog() { fileAnswers_.push_back(QString()); }
     // What the user does in the next modal run (it should hide the window).
     void WillDoInModal(std::function<void(fw::Window&)> action) { modalActions_.push_back(std::move(action)); }
-    void WillAnswerPageSetup(bool accept) { pageSetupAnswers_.push_back(accept); }
+    void WillAnswerPageSetup(bool accept)
+    {
+        pageSetupActions_.push_back([accept](fw::PrinterSetup&) { return accept; });
+    }
+    // What the user does in the next page-setup dialog; the result says
+    // whether the dialog was accepted.
+    void WillDoInPageSetup(std::function<bool(fw::PrinterSetup&)> action)
+    {
+        pageSetupActions_.push_back(std::move(action));
+    }
 
     // Everything shown, in order.
     std::vector<ShownMessage> messages;
@@ -49,7 +58,7 @@ private:
     std::deque<int> messageAnswers_;
     std::deque<QString> fileAnswers_;
     std::deque<std::function<void(fw::Window&)>> modalActions_;
-    std::deque<bool> pageSetupAnswers_;
+    std::deque<std::function<bool(fw::PrinterSetup&)>> pageSetupActions_;
 };
 
 } // namespace fwtest
