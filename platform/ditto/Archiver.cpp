@@ -87,7 +87,7 @@ bool Archiver::run()
             return fail("the destination folder '" + folder + "' is not a folder");
         if (stat(m_options.destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail("the destination '" + m_options.destination + "' is a folder");
-        return write(tree.entries());
+        return write(tree);
     }();
 
     if (!ok)
@@ -111,8 +111,9 @@ void Archiver::removeStaleDestination()
                              "for this failed run's");
 }
 
-bool Archiver::write(const std::vector<TreeEntry>& entries)
+bool Archiver::write(const FileTree& tree)
 {
+    const std::vector<TreeEntry>& entries = tree.entries();
     ArchiveFile file(m_options.destination, m_options.temporary);
     if (entries.empty()) {
         if (!file.writeEmptyArchive())
@@ -120,7 +121,7 @@ bool Archiver::write(const std::vector<TreeEntry>& entries)
         return true;
     }
 
-    CompressionPipeline pipeline(entries, m_options.pipeline);
+    CompressionPipeline pipeline(tree, m_options.pipeline);
     m_pipeline = &pipeline;
     m_entries = &entries;
     m_sources.clear();
