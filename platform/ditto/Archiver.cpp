@@ -99,13 +99,7 @@ void Archiver::removeStaleDestination()
 {
     // An older file at DST would pass for this run's archive. Never remove a
     // folder, nor SRC itself (ditto -c -k file file).
-    struct stat dst;
-    struct stat src;
-    if (lstat(m_options.destination.c_str(), &dst) != 0 || S_ISDIR(dst.st_mode))
-        return;
-    if (stat(m_options.source.c_str(), &src) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
-        return;
-    if (unlink(m_options.destination.c_str()) == 0)
+    if (removeOlderDestination(m_options.destination.c_str(), m_options.source.c_str()))
         m_warnings.push_back("removed the older '" + m_options.destination +
                              "', so that no archive is taken "
                              "for this failed run's");
