@@ -240,8 +240,9 @@ bool FileTree::walk(const std::string& source, bool keepParent)
 // Lists SRC's folder and everything below it (each folder's contents in byte
 // order of the names, a folder's contents right after the folder), without
 // recursion: one level record per folder on the way down, and only the
-// current folder open besides SRC's. The way back up goes through "..", which
-// must be the very folder that was left.
+// current folder open besides SRC's (and, for a moment, the next one and a
+// second descriptor to list it). The way back up goes through "..", which must
+// be the very folder that was left.
 bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
 {
     struct Level {
@@ -285,7 +286,8 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
                 fd = m_root.get();
                 continue;
             }
-            UniqueFd up(openat(fd, "..", kFolderFlags));
+            // O_PATH: the parent is not listed again, only looked into.
+            UniqueFd up(openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             struct stat st;
             if (!up.valid() || fstat(up.get(), &st) != 0)
                 return fail("cannot open the folder", path, errno);
@@ -344,14 +346,17 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
                 return fail("cannot read the folder", childPath, errno);
             if (!sameFile(st, opened))
                 return failChanged(childPath);
-            held = std::move(child);
-            fd = held.get();
-
             Level next;
             next.device = opened.st_dev;
             next.inode = opened.st_ino;
-            if (!listNames(fd, next.names))
+            if (!listNames(child.get(), next.names))
                 return fail("cannot read the folder", childPath, errno);
+            // An empty folder is not gone into: the way back up through ".."
+            // would need its search permission, which listing it does not.
+            if (next.names.empty())
+                continue;
+            held = std::move(child);
+            fd = held.get();
             path = childPath;
             prefix = std::move(childPrefix);
             next.pathLength = path.size();

@@ -49,7 +49,7 @@ public:
     // skipped and reported in skipped(). Returns false with error() set when
     // something cannot be listed, when the tree changes under the walk, and
     // for a tree deeper than kMaxDepth or a name longer than kMaxNameLength.
-    // The walk holds at most three descriptors open, however deep the tree.
+    // The walk holds at most four descriptors open, however deep the tree.
     bool walk(const std::string& source, bool keepParent);
 
     const std::vector<TreeEntry>& entries() const { return m_entries; }

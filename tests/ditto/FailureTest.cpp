@@ -159,6 +159,28 @@ TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive)
     EXPECT_TRUE(listFolder(t / "out").empty());
 }
 
+TEST(DittoPermissions, emptyFolderWithoutSearchPermission_archived)
+{
+    // Listing a folder needs its read permission only; an empty one that
+    // cannot be searched is archived like any other.
+    TempFolder t;
+    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    makeApp(t / "A.app");
+    makeFolder(t / "A.app/Contents/listOnly", 0644);
+    makeFolder(t / "out", 0777);
+    const RunResult r = runDittoUnprivileged({"-c", "-k", "--keepParent", t / "A.app", t / "out/A.app.zip"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool found = false;
+    for (const ZipEntry& e : zipEntries(t / "out/A.app.zip")) {
+        if (e.name == "A.app/Contents/listOnly/") {
+            found = true;
+            EXPECT_TRUE(S_ISDIR(e.mode));
+            EXPECT_EQ(e.mode & 0777, 0644u);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails)
 {
     // The program takes an archive's presence as success: a failed run must
