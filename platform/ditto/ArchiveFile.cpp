@@ -35,6 +35,13 @@ void rememberForSignals(const std::string& name)
 
 void forgetForSignals() { g_signalTempSet = 0; }
 
+// The destination (and source) the signal handler guards, and whether the
+// new archive has taken the destination's name.
+char g_signalDestination[PATH_MAX + 1];
+char g_signalSource[PATH_MAX + 1];
+volatile std::sig_atomic_t g_signalDestinationSet = 0;
+volatile std::sig_atomic_t g_destinationReplaced = 0;
+
 // Holds off SIGINT, SIGTERM and SIGHUP on this thread for a scope, so that a
 // temporary name and the signal handler's record of it change together (the
 // pipeline's workers block these signals for good: only this thread sees them).
@@ -53,6 +60,8 @@ extern "C" void removeTempAndDie(int signal)
 {
     if (g_signalTempSet)
         unlink(g_signalTemp); // async-signal-safe
+    if (g_signalDestinationSet && !g_destinationReplaced)
+        removeOlderDestination(g_signalDestination, g_signalSource);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -95,10 +104,31 @@ const sigset_t& cleanupSignals()
     return set;
 }
 
-void installSignalCleanup()
+void installSignalCleanup(const std::string& destination, const std::string& source)
 {
+    // A path too long to keep leaves the destination alone: better an older
+    // archive than removing SRC itself unchecked.
+    g_signalDestinationSet = 0;
+    g_destinationReplaced = 0;
+    if (!destination.empty() && destination.size() <= PATH_MAX && source.size() <= PATH_MAX) {
+        std::memcpy(g_signalDestination, destination.c_str(), destination.size() + 1);
+        std::memcpy(g_signalSource, source.c_str(), source.size() + 1);
+        g_signalDestinationSet = 1;
+    }
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, removeTempAndDie);
+}
+
+bool removeOlderDestination(const char* destination, const char* source)
+{
+    // lstat, stat and unlink only: async-signal-safe.
+    struct stat dst;
+    struct stat src;
+    if (lstat(destination, &dst) != 0 || S_ISDIR(dst.st_mode))
+        return false;
+    if (source[0] != '\0' && stat(source, &src) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
+        return false;
+    return unlink(destination) == 0;
 }
 
 ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : m_destination(std::move(destination)), m_kind(kind)
@@ -314,6 +344,8 @@ bool ArchiveFile::commit()
                     "cannot write the archive as '" + m_destination + "': " + std::strerror(errno));
     m_tempName.clear();
     forgetForSignals();
+    if (g_signalDestinationSet && m_destination == g_signalDestination)
+        g_destinationReplaced = 1; // this run's archive now: a signal leaves it
     return true;
 }
 

@@ -72,8 +72,18 @@ private:
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove a named temporary archive before
-// the process ends. For the ditto program; a library user decides for itself.
-void installSignalCleanup();
+// the process ends. Given the run's destination (and source), they also
+// remove an older file at the destination, as a failed run does (see
+// removeOlderDestination), until the new archive has taken its name; from
+// then on the destination is this run's archive and stays. For the ditto
+// program; a library user decides for itself.
+void installSignalCleanup(const std::string& destination = {}, const std::string& source = {});
+
+// Removes what is at destination unless it is a folder or source itself
+// (ditto -c -k file file): the program that runs ditto takes an archive's
+// presence as success, so a failed run must not leave an older one there.
+// Returns whether something was removed. Async-signal-safe.
+bool removeOlderDestination(const char* destination, const char* source);
 
 // The signals that installSignalCleanup() handles.
 const sigset_t& cleanupSignals();

@@ -87,7 +87,7 @@ bool Archiver::run()
             return fail("the destination folder '" + folder + "' is not a folder");
         if (stat(m_options.destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail("the destination '" + m_options.destination + "' is a folder");
-        return write(tree.entries());
+        return write(tree);
     }();
 
     if (!ok)
@@ -99,20 +99,15 @@ void Archiver::removeStaleDestination()
 {
     // An older file at DST would pass for this run's archive. Never remove a
     // folder, nor SRC itself (ditto -c -k file file).
-    struct stat dst;
-    struct stat src;
-    if (lstat(m_options.destination.c_str(), &dst) != 0 || S_ISDIR(dst.st_mode))
-        return;
-    if (stat(m_options.source.c_str(), &src) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
-        return;
-    if (unlink(m_options.destination.c_str()) == 0)
+    if (removeOlderDestination(m_options.destination.c_str(), m_options.source.c_str()))
         m_warnings.push_back("removed the older '" + m_options.destination +
                              "', so that no archive is taken "
                              "for this failed run's");
 }
 
-bool Archiver::write(const std::vector<TreeEntry>& entries)
+bool Archiver::write(const FileTree& tree)
 {
+    const std::vector<TreeEntry>& entries = tree.entries();
     ArchiveFile file(m_options.destination, m_options.temporary);
     if (entries.empty()) {
         if (!file.writeEmptyArchive())
@@ -120,7 +115,7 @@ bool Archiver::write(const std::vector<TreeEntry>& entries)
         return true;
     }
 
-    CompressionPipeline pipeline(entries, m_options.pipeline);
+    CompressionPipeline pipeline(tree, m_options.pipeline);
     m_pipeline = &pipeline;
     m_entries = &entries;
     m_sources.clear();

@@ -63,7 +63,7 @@ public:
 private:
     struct EntrySource; // the libzip source of one file's compressed data
 
-    bool write(const std::vector<TreeEntry>& entries);
+    bool write(const FileTree& tree);
     bool addEntry(struct zip* archive, const TreeEntry& entry, std::size_t index);
     void removeStaleDestination();
     bool fail(std::string message);

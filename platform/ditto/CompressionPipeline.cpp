@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw::ditto {
@@ -19,40 +17,9 @@ namespace {
 
 constexpr std::size_t kDictionary = 32 * 1024; // deflate's window
 
-// Closes a file descriptor at the end of a scope.
-struct Fd {
-    int fd;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
-
 std::string describe(const std::string& what, const std::string& path, int error)
 {
     return what + " '" + path + "': " + std::strerror(error);
-}
-
-// Opens a file found by the walk, for reading, without following a symlink
-// and without blocking on a FIFO that took the file's place since the walk.
-int openRegular(const std::string& path, std::string& error)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = describe("cannot open", path, errno);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "'" + path + "' is no longer a regular file";
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Reads exactly length bytes at offset; a file that got shorter since the walk is an error.
@@ -92,8 +59,8 @@ unsigned CompressionPipeline::availableCores()
     return n > 0 ? n : 1;
 }
 
-CompressionPipeline::CompressionPipeline(const std::vector<TreeEntry>& entries, PipelineOptions options)
-    : m_entries(entries), m_options(options)
+CompressionPipeline::CompressionPipeline(const FileTree& tree, PipelineOptions options)
+    : m_tree(tree), m_entries(tree.entries()), m_options(options)
 {
     m_options.level = std::clamp(m_options.level, 1, 9);
     m_options.pieceSize = std::max<std::size_t>(m_options.pieceSize, 64 * 1024);
@@ -276,14 +243,13 @@ UnitResult CompressionPipeline::run(const Unit& unit, Deflater& deflater, std::v
 std::string CompressionPipeline::readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const
 {
     std::string error;
-    const int fd = openRegular(entry.path, error);
-    if (fd < 0)
+    const UniqueFd fd = m_tree.openFile(entry, error);
+    if (!fd.valid())
         return error;
-    Fd closer(fd);
     const std::size_t size = static_cast<std::size_t>(entry.size);
     if (buffer.size() < size)
         buffer.resize(size);
-    if (!readFully(fd, entry.path, 0, buffer.data(), size, error))
+    if (!readFully(fd.get(), entry.path, 0, buffer.data(), size, error))
         return error;
     return {};
 }
@@ -292,13 +258,12 @@ std::string CompressionPipeline::readPiece(const TreeEntry& entry, std::uint64_t
                                            std::vector<std::uint8_t>& buffer) const
 {
     std::string error;
-    const int fd = openRegular(entry.path, error);
-    if (fd < 0)
+    const UniqueFd fd = m_tree.openFile(entry, error);
+    if (!fd.valid())
         return error;
-    Fd closer(fd);
     if (buffer.size() < length)
         buffer.resize(length);
-    if (!readFully(fd, entry.path, from, buffer.data(), length, error))
+    if (!readFully(fd.get(), entry.path, from, buffer.data(), length, error))
         return error;
     return {};
 }

@@ -62,7 +62,9 @@ struct FilePlan {
 
 class CompressionPipeline {
 public:
-    CompressionPipeline(const std::vector<TreeEntry>& entries, PipelineOptions options);
+    // Compresses the files of tree, which must outlive the pipeline (the
+    // files are read through it, see FileTree::openFile).
+    CompressionPipeline(const FileTree& tree, PipelineOptions options);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
@@ -108,6 +110,7 @@ private:
     std::string readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
                           std::vector<std::uint8_t>& buffer) const;
 
+    const FileTree& m_tree;
     const std::vector<TreeEntry>& m_entries;
     PipelineOptions m_options;
     unsigned m_workerCount = 1;

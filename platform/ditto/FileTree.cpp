@@ -1,19 +1,27 @@
 #include "platform/ditto/FileTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fw::ditto {
 
 namespace {
+
+// Folders of the tree: never through a symlink.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Files for reading: not a symlink, and no blocking on a FIFO that took a file's place.
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
@@ -26,6 +34,34 @@ std::string stripTrailingSlashes(std::string path)
     return path;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A path for a message: as it is, unless it is longer than any path can be
+// (a deep tree's), then its start and its end.
+std::string shown(const std::string& path)
+{
+    if (path.size() <= PATH_MAX)
+        return path;
+    auto boundary = [&](std::size_t at) { // not inside a UTF-8 sequence
+        while (at > 0 && (static_cast<unsigned char>(path[at]) & 0xC0) == 0x80)
+            --at;
+        return at;
+    };
+    const std::size_t head = boundary(160);
+    const std::size_t tail = boundary(path.size() - 80);
+    return path.substr(0, head) + "..." + path.substr(tail);
+}
+
+std::string describe(const std::string& what, const std::string& path, int error)
+{
+    return what + " '" + shown(path) + "': " + std::strerror(error);
+}
+
+std::string changedMessage(const std::string& path)
+{
+    return "the source changed while it was being archived: '" + shown(path) + "' is not what was listed";
+}
+
 TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat& st)
 {
     TreeEntry e;
@@ -34,6 +70,10 @@ TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat& s
     e.mode = st.st_mode;
     e.mtime = st.st_mtime;
     e.size = kind == TreeEntry::Kind::File ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (kind == TreeEntry::Kind::File) {
+        e.device = st.st_dev;
+        e.inode = st.st_ino;
+    }
     return e;
 }
 
@@ -53,11 +93,82 @@ bool readLink(int folderFd, const char* name, std::uint64_t sizeHint, std::strin
     }
 }
 
+// The names in an open folder but "." and "..", in byte order. Reads through
+// a second descriptor (closed before it returns), so fd stays usable.
+bool listNames(int fd, std::vector<std::string>& names)
+{
+    UniqueFd copy(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy.valid())
+        return false;
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(copy.get()));
+    if (!dir)
+        return false;
+    copy.release(); // the DIR closes it
+    errno = 0;
+    while (const dirent* d = readdir(dir.get())) {
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            names.emplace_back(d->d_name);
+        errno = 0;
+    }
+    if (errno != 0)
+        return false;
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+// Opens relative (names joined by '/', as the walk found them) below the
+// folder root, through no symlink and never out of root: with openat2 where
+// the kernel has it, else (or for a path longer than the kernel takes) one
+// folder at a time with O_NOFOLLOW. ELOOP, ENOTDIR or EXDEV: something on the
+// way is no longer a folder of the tree.
+int openBeneath(int root, const char* relative)
+{
+    static std::atomic<bool> noOpenat2{false};
+    if (std::strlen(relative) < PATH_MAX && !noOpenat2.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = static_cast<std::uint64_t>(kFileFlags);
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const long fd = syscall(SYS_openat2, root, relative, &how, sizeof(how));
+            if (fd >= 0)
+                return static_cast<int>(fd);
+            if (errno == EAGAIN || errno == EINTR) // a rename elsewhere raced the lookup
+                continue;
+            if (errno == ENOSYS || errno == EINVAL || errno == E2BIG) // no openat2, or not these flags
+                noOpenat2.store(true, std::memory_order_relaxed);
+            else if (errno != EPERM) // EPERM: a sandbox may refuse the call itself
+                return -1;
+            break;
+        }
+    }
+
+    UniqueFd folder; // the folder reached so far, when below root
+    int at = root;
+    std::string component;
+    const char* start = relative;
+    for (const char* slash = std::strchr(start, '/'); slash; slash = std::strchr(start, '/')) {
+        component.assign(start, slash);
+        UniqueFd next(openat(at, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid())
+            return -1;
+        folder = std::move(next);
+        at = folder.get();
+        start = slash + 1;
+    }
+    return openat(at, start, kFileFlags);
+}
+
 } // namespace
 
 bool FileTree::fail(const std::string& what, const std::string& path, int error)
 {
-    m_error = what + " '" + path + "': " + std::strerror(error);
+    m_error = describe(what, path, error);
+    return false;
+}
+
+bool FileTree::failChanged(const std::string& path)
+{
+    m_error = changedMessage(path);
     return false;
 }
 
@@ -81,6 +192,8 @@ bool FileTree::walk(const std::string& source, bool keepParent)
     m_entries.clear();
     m_skipped.clear();
     m_error.clear();
+    m_root.reset();
+    m_prefixLength = 0;
 
     const std::string root = stripTrailingSlashes(source);
     struct stat st;
@@ -107,69 +220,175 @@ bool FileTree::walk(const std::string& source, bool keepParent)
             return false;
         }
         prefix = top + "/";
-        m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, prefix, st));
     }
 
-    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
         return fail("cannot open the folder", source, errno);
-    return walkFolder(fd, root == "/" ? std::string() : root, prefix);
+    struct stat opened;
+    if (fstat(fd.get(), &opened) != 0)
+        return fail("cannot read the source", source, errno);
+    if (!sameFile(st, opened))
+        return failChanged(source);
+    if (keepParent)
+        m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, prefix, opened));
+    m_root = std::move(fd);
+    m_prefixLength = prefix.size();
+    return walkFolders(root == "/" ? std::string() : root, prefix);
 }
 
-// Lists one folder's contents (in byte order of the names) and recurses.
-// Takes ownership of folderFd. Recursion depth is the tree's depth, which the
-// file system bounds (PATH_MAX-sized names), so the stack stays small.
-bool FileTree::walkFolder(int folderFd, const std::string& path, const std::string& namePrefix)
+// Lists SRC's folder and everything below it (each folder's contents in byte
+// order of the names, a folder's contents right after the folder), without
+// recursion: one level record per folder on the way down, and only the
+// current folder open besides SRC's (and, for a moment, the next one and a
+// second descriptor to list it). The way back up goes through "..", which must
+// be the very folder that was left.
+bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
 {
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(folderFd));
-    if (!dir) {
-        const int err = errno;
-        close(folderFd);
-        return fail("cannot read the folder", path, err);
+    struct Level {
+        std::vector<std::string> names; // the folder's contents
+        std::size_t next = 0;           // the next of them to list
+        dev_t device = 0;               // the folder itself
+        ino_t inode = 0;
+        std::size_t pathLength = 0; // of path and prefix while in this folder
+        std::size_t prefixLength = 0;
+    };
+
+    std::string path = rootPath; // the current folder, for messages
+    std::vector<Level> levels(1);
+    {
+        struct stat st;
+        if (fstat(m_root.get(), &st) != 0)
+            return fail("cannot read the folder", rootPath, errno);
+        Level& top = levels.back();
+        top.device = st.st_dev;
+        top.inode = st.st_ino;
+        top.pathLength = path.size();
+        top.prefixLength = prefix.size();
+        if (!listNames(m_root.get(), top.names))
+            return fail("cannot read the folder", rootPath.empty() ? "/" : rootPath, errno);
     }
 
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* d = readdir(dir.get())) {
-        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-            names.emplace_back(d->d_name);
-        errno = 0;
-    }
-    if (errno != 0)
-        return fail("cannot read the folder", path, errno);
-    std::sort(names.begin(), names.end());
+    UniqueFd held; // the current folder when it is not SRC's
+    int fd = m_root.get();
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.names.size()) {
+            levels.pop_back();
+            if (levels.empty())
+                break;
+            const Level& parent = levels.back();
+            const std::string left = path;
+            path.resize(parent.pathLength);
+            prefix.resize(parent.prefixLength);
+            if (levels.size() == 1) {
+                held.reset();
+                fd = m_root.get();
+                continue;
+            }
+            // O_PATH: the parent is not listed again, only looked into.
+            UniqueFd up(openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            struct stat st;
+            if (!up.valid() || fstat(up.get(), &st) != 0)
+                return fail("cannot open the folder", path, errno);
+            if (st.st_dev != parent.device || st.st_ino != parent.inode)
+                return failChanged(left); // moved elsewhere while its contents were listed
+            held = std::move(up);
+            fd = held.get();
+            continue;
+        }
 
-    const int fd = dirfd(dir.get());
-    for (const std::string& name : names) {
+        const std::string name = std::move(level.names[level.next++]);
         const std::string childPath = path + "/" + name;
         struct stat st;
         if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return fail("cannot read", childPath, errno);
 
+        const bool folder = S_ISDIR(st.st_mode);
+        if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode) || folder) {
+            const std::size_t length = prefix.size() + name.size() + (folder ? 1 : 0);
+            if (length > kMaxNameLength) {
+                m_error = "cannot archive '" + shown(childPath) + "': its name in the archive would be " +
+                          std::to_string(length) + " bytes long, and a zip entry's name can have at most " +
+                          std::to_string(kMaxNameLength);
+                return false;
+            }
+        }
+
         if (S_ISLNK(st.st_mode)) {
-            TreeEntry e = makeEntry(TreeEntry::Kind::Symlink, namePrefix + name, st);
+            TreeEntry e = makeEntry(TreeEntry::Kind::Symlink, prefix + name, st);
             if (!readLink(fd, name.c_str(), static_cast<std::uint64_t>(st.st_size), e.linkTarget))
                 return fail("cannot read the symlink", childPath, errno);
             m_entries.push_back(std::move(e));
         } else if (S_ISREG(st.st_mode)) {
-            TreeEntry e = makeEntry(TreeEntry::Kind::File, namePrefix + name, st);
+            TreeEntry e = makeEntry(TreeEntry::Kind::File, prefix + name, st);
             e.path = childPath;
             m_entries.push_back(std::move(e));
-        } else if (S_ISDIR(st.st_mode)) {
-            const std::string childPrefix = namePrefix + name + "/";
-            m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, childPrefix, st));
-            // O_NOFOLLOW: had the folder been swapped for a symlink since the
-            // fstatat above, the open fails instead of leaving the tree.
-            const int childFd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (childFd < 0)
-                return fail("cannot open the folder", childPath, errno);
-            if (!walkFolder(childFd, childPath, childPrefix))
+        } else if (folder) {
+            if (levels.size() > kMaxDepth) {
+                m_error = "cannot archive '" + shown(childPath) + "': it is more than " + std::to_string(kMaxDepth) +
+                          " folders deep, too deep for an archive";
                 return false;
+            }
+            std::string childPrefix = prefix + name + "/";
+            m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, childPrefix, st));
+            // O_NOFOLLOW and the device and inode: had the folder been
+            // swapped since the fstatat above, the walk stops here instead of
+            // listing something else.
+            UniqueFd child(openat(fd, name.c_str(), kFolderFlags));
+            if (!child.valid()) {
+                if (errno == ELOOP || errno == ENOTDIR)
+                    return failChanged(childPath);
+                return fail("cannot open the folder", childPath, errno);
+            }
+            struct stat opened;
+            if (fstat(child.get(), &opened) != 0)
+                return fail("cannot read the folder", childPath, errno);
+            if (!sameFile(st, opened))
+                return failChanged(childPath);
+            Level next;
+            next.device = opened.st_dev;
+            next.inode = opened.st_ino;
+            if (!listNames(child.get(), next.names))
+                return fail("cannot read the folder", childPath, errno);
+            // An empty folder is not gone into: the way back up through ".."
+            // would need its search permission, which listing it does not.
+            if (next.names.empty())
+                continue;
+            held = std::move(child);
+            fd = held.get();
+            path = childPath;
+            prefix = std::move(childPrefix);
+            next.pathLength = path.size();
+            next.prefixLength = prefix.size();
+            levels.push_back(std::move(next));
         } else {
             m_skipped.push_back(childPath); // FIFO, socket or device: no data to archive
         }
     }
     return true;
+}
+
+UniqueFd FileTree::openFile(const TreeEntry& entry, std::string& error) const
+{
+    // SRC itself as the one file is opened by its path, as the command line gave it.
+    UniqueFd fd(m_root.valid() ? openBeneath(m_root.get(), entry.name.c_str() + m_prefixLength)
+                               : open(entry.path.c_str(), kFileFlags));
+    if (!fd.valid()) {
+        error = errno == ELOOP || errno == ENOTDIR || errno == EXDEV ? changedMessage(entry.path)
+                                                                     : describe("cannot open", entry.path, errno);
+        return {};
+    }
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0) {
+        error = describe("cannot read", entry.path, errno);
+        return {};
+    }
+    if (!S_ISREG(st.st_mode) || st.st_dev != entry.device || st.st_ino != entry.inode) {
+        error = changedMessage(entry.path);
+        return {};
+    }
+    return fd;
 }
 
 } // namespace fw::ditto

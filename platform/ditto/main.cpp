@@ -1,11 +1,14 @@
 // ditto: the stand-in for the Mac tool /usr/bin/ditto, in the one form the
 // program runs it: ditto -c -k [--rsrc|--norsrc|--sequesterRsrc] [--keepParent] SRC DST.
 // Exit status 0 when DST holds the new archive; 1 when the archive could not be
-// written (no DST is left then); 2 for a command line it does not take.
+// written (no DST is left then); 2 for a command line it does not take. Ended by
+// SIGINT, SIGTERM or SIGHUP before the archive is in place, it leaves no DST
+// either and dies of the signal.
 #include "platform/ditto/ArchiveFile.h"
 #include "platform/ditto/Archiver.h"
 #include "platform/ditto/CommandLine.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +23,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    fw::ditto::installSignalCleanup();
+    // Past a file size limit (ulimit -f) a write fails with EFBIG, reported
+    // like any other write error, instead of SIGXFSZ ending ditto unheard.
+    std::signal(SIGXFSZ, SIG_IGN);
+    fw::ditto::installSignalCleanup(invocation->destination, invocation->source);
     fw::ditto::ArchiveOptions options;
     options.source = invocation->source;
     options.destination = invocation->destination;

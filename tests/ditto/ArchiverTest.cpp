@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fw::ditto;
 using namespace fw::ditto::test;
@@ -270,4 +279,41 @@ TEST(DittoArchive, relativePaths_work)
     // "." keeps the folder's real name.
     const std::string folderName = t.path().substr(t.path().rfind('/') + 1);
     EXPECT_EQ(zipNames(t / "dot.zip")[0], folderName + "/");
+}
+
+TEST(DittoArchive, kernelWithoutOpenat2_sameArchive)
+{
+    // Where openat2 is missing (older kernels, sandboxes that refuse it), the
+    // files are found one folder at a time: the archive is the same.
+    TempFolder t;
+    makeBundle(t / "Foo.app");
+    const RunResult usual = run({dittoPath(), "-c", "-k", "--keepParent", t / "Foo.app", t / "usual.zip"});
+    ASSERT_EQ(usual.status, 0) << usual.err;
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A seccomp filter that answers openat2 with ENOSYS, kept across exec.
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(120);
+        if (syscall(SYS_openat2, AT_FDCWD, "/", nullptr, 0) != -1 || errno != ENOSYS)
+            _exit(121);
+        const std::string src = t / "Foo.app";
+        const std::string dst = t / "fallback.zip";
+        execl(dittoPath().c_str(), "ditto", "-c", "-k", "--keepParent", src.c_str(), dst.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "120: no seccomp, 121: openat2 still there";
+    EXPECT_TRUE(readFile(t / "fallback.zip") == readFile(t / "usual.zip"));
 }

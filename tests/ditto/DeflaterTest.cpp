@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace fw::ditto;
@@ -34,6 +38,50 @@ std::string inflateRaw(const std::vector<std::uint8_t>& data, std::size_t expect
 }
 
 const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+
+// What the pipeline gives for one file of a tree: its data inflated back, or
+// the error of (the first failed) one of its units.
+struct Outcome {
+    std::string data;
+    std::string error;
+};
+
+// Runs the pipeline over a walked tree, the writer's way (units in order),
+// and returns each file's outcome by its archive name.
+std::map<std::string, Outcome> compressAll(const FileTree& tree, PipelineOptions options)
+{
+    CompressionPipeline pipeline(tree, options);
+    pipeline.start();
+    std::map<std::string, Outcome> outcomes;
+    for (std::size_t i = 0; i < tree.entries().size(); ++i) {
+        const TreeEntry& e = tree.entries()[i];
+        if (e.kind != TreeEntry::Kind::File)
+            continue;
+        const FilePlan& plan = pipeline.plan(i);
+        Outcome& outcome = outcomes[e.name];
+        std::vector<std::uint8_t> stream;
+        const std::size_t units = plan.kind == FilePlan::Kind::Pieces ? plan.units : 1;
+        for (std::size_t u = 0; plan.kind != FilePlan::Kind::Empty && u < units && outcome.error.empty(); ++u) {
+            const UnitResult& r = pipeline.wait(plan.unit + u);
+            outcome.error = r.error;
+            if (r.error.empty()) {
+                const CompressedData& part = r.parts[plan.kind == FilePlan::Kind::Whole ? plan.part : 0];
+                stream.insert(stream.end(), part.bytes.begin(), part.bytes.end());
+            }
+        }
+        if (plan.kind != FilePlan::Kind::Empty && outcome.error.empty())
+            outcome.data = inflateRaw(stream, static_cast<std::size_t>(e.size));
+    }
+    pipeline.stop();
+    return outcomes;
+}
+
+FileTree walked(const std::string& folder)
+{
+    FileTree tree;
+    EXPECT_TRUE(tree.walk(folder, false)) << tree.error();
+    return tree;
+}
 
 } // namespace
 
@@ -118,22 +166,16 @@ TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream)
 TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers)
 {
     TempFolder t;
-    std::vector<TreeEntry> entries;
-    std::vector<std::string> contents;
+    std::map<std::string, std::string> contents;
     for (int i = 0; i < 60; ++i) {
         const std::string data = i % 3 == 0
                                      ? noiseData(static_cast<std::size_t>(i) * 5000, static_cast<std::uint64_t>(i))
                                      : textData(static_cast<std::size_t>(i) * 9000, static_cast<std::uint64_t>(i));
-        const std::string path = t / std::to_string(i);
-        writeFile(path, data);
-        TreeEntry e;
-        e.kind = TreeEntry::Kind::File;
-        e.name = std::to_string(i);
-        e.path = path;
-        e.size = data.size();
-        entries.push_back(e);
-        contents.push_back(data);
+        writeFile(t / std::to_string(i), data);
+        contents[std::to_string(i)] = data;
     }
+    const FileTree tree = walked(t.path());
+    ASSERT_EQ(tree.entries().size(), contents.size());
     for (std::size_t window : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
         PipelineOptions options;
         options.workers = 6;
@@ -141,44 +183,128 @@ TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers)
         options.smallFileLimit = 100000;
         options.pieceSize = 65536;
         options.batchBytes = 50000;
-        CompressionPipeline pipeline(entries, options);
-        pipeline.start();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const FilePlan& plan = pipeline.plan(i);
-            std::vector<std::uint8_t> stream;
-            if (plan.kind == FilePlan::Kind::Empty) {
-                EXPECT_TRUE(contents[i].empty());
-                continue;
-            }
-            if (plan.kind == FilePlan::Kind::Whole) {
-                const UnitResult& r = pipeline.wait(plan.unit);
-                ASSERT_TRUE(r.error.empty()) << r.error;
-                stream = r.parts[plan.part].bytes;
-            } else {
-                for (std::size_t u = 0; u < plan.units; ++u) {
-                    const UnitResult& r = pipeline.wait(plan.unit + u);
-                    ASSERT_TRUE(r.error.empty()) << r.error;
-                    stream.insert(stream.end(), r.parts[0].bytes.begin(), r.parts[0].bytes.end());
-                }
-            }
-            EXPECT_EQ(inflateRaw(stream, contents[i].size()), contents[i]) << "file " << i;
+        const std::map<std::string, Outcome> outcomes = compressAll(tree, options);
+        ASSERT_EQ(outcomes.size(), contents.size());
+        for (const auto& [name, outcome] : outcomes) {
+            EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+            EXPECT_EQ(outcome.data, contents[name]) << "file " << name << ", window " << window;
         }
-        pipeline.stop();
     }
 }
 
 TEST(DittoPipeline, fileShorterThanListed_reportsAnError)
 {
     TempFolder t;
-    writeFile(t / "f", textData(1000, 1));
-    TreeEntry e;
-    e.kind = TreeEntry::Kind::File;
-    e.name = "f";
-    e.path = t / "f";
-    e.size = 5000; // the walk saw more than there is now
-    std::vector<TreeEntry> entries{e};
-    CompressionPipeline pipeline(entries, {});
-    pipeline.start();
-    const UnitResult& r = pipeline.wait(pipeline.plan(0).unit);
-    EXPECT_NE(r.error.find("got shorter"), std::string::npos) << r.error;
+    writeFile(t / "f", textData(5000, 1));
+    const FileTree tree = walked(t.path());
+    ASSERT_EQ(truncate((t / "f").c_str(), 1000), 0); // the walk saw more than there is now
+    const std::map<std::string, Outcome> outcomes = compressAll(tree, {});
+    EXPECT_NE(outcomes.at("f").error.find("got shorter"), std::string::npos) << outcomes.at("f").error;
 }
+
+// The tree changes between the walk and the reading of its files: a folder or
+// a file is swapped for a symlink to (or a folder or file from) outside it.
+// Each read of a changed file fails with a clear message; nothing from
+// outside the tree reaches the compressed data, and the rest reads as it is.
+struct Swap {
+    const char* name;
+    std::size_t levels; // depth of the bundle below long-named folders (paths past PATH_MAX)
+    bool large;         // the changed file goes in pieces
+    std::function<void(int appFd, const std::string& outside)> change;
+};
+
+void PrintTo(const Swap& swap, std::ostream* out) { *out << swap.name; }
+
+class DittoTreeChanged : public ::testing::TestWithParam<Swap> {};
+
+TEST_P(DittoTreeChanged, readFailsClearlyAndNothingFromOutsideIsRead)
+{
+    const Swap& swap = GetParam();
+    TempFolder t;
+    const std::string name(200, 'n');
+    makeFolder(t / "src");
+    makeNestedFolders(t / "src", swap.levels, name);
+    const std::size_t size = swap.large ? 300000 : 5000;
+    const std::string inside = textData(size, 1);
+    const std::string outsideData = textData(size, 2); // the same size: only where it comes from differs
+    const std::string kept = textData(7000, 3);
+    makeFolder(t / "outside");
+    makeFolder(t / "outside/Resources");
+    writeFile(t / "outside/Resources/secret.txt", outsideData);
+    inNestedFolder(t / "src", swap.levels, name, [&](int fd) {
+        ASSERT_EQ(mkdirat(fd, "Resources", 0755), 0);
+        const int resources = openat(fd, "Resources", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(resources, 0);
+        writeFileAt(resources, "secret.txt", inside);
+        close(resources);
+        writeFileAt(fd, "kept.txt", kept);
+    });
+
+    const FileTree tree = walked(t / "src");
+    inNestedFolder(t / "src", swap.levels, name, [&](int fd) { swap.change(fd, t / "outside"); });
+
+    PipelineOptions options;
+    options.workers = 3;
+    options.smallFileLimit = 100000;
+    options.pieceSize = 65536;
+    options.batchFiles = 1; // a unit of its own for each file: one failed read fails no other
+    const std::map<std::string, Outcome> outcomes = compressAll(tree, options);
+    std::string prefix;
+    for (std::size_t i = 0; i < swap.levels; ++i)
+        prefix += name + "/";
+    const Outcome& changed = outcomes.at(prefix + "Resources/secret.txt");
+    EXPECT_NE(changed.error.find("the source changed while it was being archived"), std::string::npos) << changed.error;
+    EXPECT_NE(changed.error.find("secret.txt"), std::string::npos) << changed.error;
+    EXPECT_TRUE(changed.data.empty());
+    EXPECT_TRUE(outcomes.at(prefix + "kept.txt").data == kept) << outcomes.at(prefix + "kept.txt").error;
+    for (const auto& [file, outcome] : outcomes)
+        EXPECT_EQ(outcome.data.find(outsideData.substr(0, 1000)), std::string::npos) << file;
+}
+
+void moveAway(int fd, const char* name) { ASSERT_EQ(renameat(fd, name, fd, (std::string(name) + ".old").c_str()), 0); }
+
+const Swap kSwaps[] = {
+    {"folderForALinkOutside", 0, false,
+     [](int fd, const std::string& outside) {
+         moveAway(fd, "Resources");
+         ASSERT_EQ(symlinkat((outside + "/Resources").c_str(), fd, "Resources"), 0);
+     }},
+    {"folderForALinkOutside_inPieces", 0, true,
+     [](int fd, const std::string& outside) {
+         moveAway(fd, "Resources");
+         ASSERT_EQ(symlinkat((outside + "/Resources").c_str(), fd, "Resources"), 0);
+     }},
+    {"folderForALinkOutside_pastPathMax", 25, false,
+     [](int fd, const std::string& outside) {
+         moveAway(fd, "Resources");
+         ASSERT_EQ(symlinkat((outside + "/Resources").c_str(), fd, "Resources"), 0);
+     }},
+    {"fileForALinkOutside", 0, false,
+     [](int fd, const std::string& outside) {
+         const int resources = openat(fd, "Resources", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ASSERT_GE(resources, 0);
+         moveAway(resources, "secret.txt");
+         EXPECT_EQ(symlinkat((outside + "/Resources/secret.txt").c_str(), resources, "secret.txt"), 0);
+         close(resources);
+     }},
+    {"folderForAFolderFromOutside", 0, false,
+     [](int fd, const std::string& outside) {
+         moveAway(fd, "Resources");
+         ASSERT_EQ(renameat(AT_FDCWD, (outside + "/Resources").c_str(), fd, "Resources"), 0);
+     }},
+    {"folderForAFolderFromOutside_pastPathMax", 25, true,
+     [](int fd, const std::string& outside) {
+         moveAway(fd, "Resources");
+         ASSERT_EQ(renameat(AT_FDCWD, (outside + "/Resources").c_str(), fd, "Resources"), 0);
+     }},
+    {"fileForAnotherFile", 0, false,
+     [](int fd, const std::string& outside) {
+         const int resources = openat(fd, "Resources", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ASSERT_GE(resources, 0);
+         EXPECT_EQ(renameat(AT_FDCWD, (outside + "/Resources/secret.txt").c_str(), resources, "secret.txt"), 0);
+         close(resources);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Swaps, DittoTreeChanged, ::testing::ValuesIn(kSwaps),
+                         [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });

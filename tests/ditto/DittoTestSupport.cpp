@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 extern char** environ;
 
@@ -50,19 +51,7 @@ TempFolder::TempFolder()
     check(chmod(m_path.c_str(), 0755) == 0, "chmod " + m_path);
 }
 
-TempFolder::~TempFolder()
-{
-    // Give back every write bit a test took away, then remove the lot.
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             m_path, std::filesystem::directory_options::skip_permission_denied, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            chmod(it->path().c_str(), 0755);
-    }
-    chmod(m_path.c_str(), 0755);
-    std::filesystem::remove_all(m_path, ec);
-}
+TempFolder::~TempFolder() { removeTree(m_path); }
 
 void makeFolder(const std::string& path, mode_t mode)
 {
@@ -123,6 +112,130 @@ std::vector<std::string> listFolder(const std::string& path)
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::vector<std::string> namesIn(int folderFd)
+{
+    std::vector<std::string> names;
+    DIR* d = fdopendir(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    if (!d)
+        return names;
+    while (const dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    return names;
+}
+
+} // namespace
+
+void removeTree(const std::string& path)
+{
+    chmod(path.c_str(), 0755);
+    int fd = open(path.c_str(), kFolderFlags);
+    if (fd < 0) {
+        unlink(path.c_str());
+        return;
+    }
+    std::vector<std::string> below; // the folders gone down into, from path
+    for (;;) {
+        // Everything but folders first, then down into the first folder left.
+        bool down = false;
+        for (const std::string& name : namesIn(fd)) {
+            struct stat st;
+            if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (!S_ISDIR(st.st_mode)) {
+                unlinkat(fd, name.c_str(), 0);
+                continue;
+            }
+            if (down)
+                continue;
+            fchmodat(fd, name.c_str(), 0755, 0);
+            const int child = openat(fd, name.c_str(), kFolderFlags);
+            if (child < 0) {
+                unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+                continue;
+            }
+            close(fd);
+            fd = child;
+            below.push_back(name);
+            down = true;
+            break;
+        }
+        if (down)
+            continue;
+        if (below.empty())
+            break;
+        const int parent = openat(fd, "..", kFolderFlags);
+        close(fd);
+        if (parent < 0)
+            return;
+        fd = parent;
+        if (unlinkat(fd, below.back().c_str(), AT_REMOVEDIR) != 0)
+            break; // something in it stays (a mount point?): going down again would not end
+        below.pop_back();
+    }
+    close(fd);
+    rmdir(path.c_str());
+}
+
+void inNestedFolder(const std::string& folder, std::size_t levels, const std::string& name,
+                    const std::function<void(int folderFd)>& use)
+{
+    int fd = open(folder.c_str(), kFolderFlags);
+    check(fd >= 0, "open " + folder);
+    for (std::size_t i = 0; i < levels; ++i) {
+        const int next = openat(fd, name.c_str(), kFolderFlags);
+        const int err = errno;
+        close(fd);
+        errno = err;
+        check(next >= 0, "open level " + std::to_string(i + 1) + " of " + folder);
+        fd = next;
+    }
+    try {
+        use(fd);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
+}
+
+void makeNestedFolders(const std::string& folder, std::size_t levels, const std::string& name)
+{
+    int fd = open(folder.c_str(), kFolderFlags);
+    check(fd >= 0, "open " + folder);
+    for (std::size_t i = 0; i < levels; ++i) {
+        int next = -1;
+        if (mkdirat(fd, name.c_str(), 0755) == 0 || errno == EEXIST)
+            next = openat(fd, name.c_str(), kFolderFlags);
+        const int err = errno;
+        close(fd);
+        errno = err;
+        check(next >= 0, "make level " + std::to_string(i + 1) + " in " + folder);
+        fd = next;
+    }
+    close(fd);
+}
+
+void writeFileAt(int folderFd, const std::string& name, const std::string& data, mode_t mode)
+{
+    const int fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    check(fd >= 0, "create " + name);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        check(n > 0, "write " + name);
+        done += static_cast<std::size_t>(n);
+    }
+    check(fchmod(fd, mode) == 0, "chmod " + name);
+    check(close(fd) == 0, "close " + name);
 }
 
 std::string textData(std::size_t size, std::uint64_t seed)
@@ -222,6 +335,42 @@ std::vector<std::string> zipNames(const std::string& archive)
     for (std::string line; std::getline(in, line);)
         names.push_back(line);
     return names;
+}
+
+std::vector<ZipEntry> zipEntries(const std::string& archive)
+{
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        throw std::runtime_error("libzip cannot open " + archive + ": error " + std::to_string(error));
+    std::vector<ZipEntry> entries;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t st;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_t* file = nullptr;
+        if (zip_stat_index(zip, i, ZIP_FL_ENC_RAW, &st) != 0 ||
+            zip_file_get_external_attributes(zip, i, 0, &system, &attributes) != 0 ||
+            !(file = zip_fopen_index(zip, i, 0))) {
+            const std::string why = zip_strerror(zip);
+            zip_discard(zip);
+            throw std::runtime_error("libzip cannot read entry " + std::to_string(i) + ": " + why);
+        }
+        ZipEntry e;
+        e.name = st.name;
+        e.mode = static_cast<mode_t>(attributes >> 16);
+        e.data.resize(static_cast<std::size_t>(st.size));
+        const zip_int64_t n = zip_fread(file, e.data.data(), st.size);
+        zip_fclose(file);
+        if (n != static_cast<zip_int64_t>(st.size)) {
+            zip_discard(zip);
+            throw std::runtime_error("libzip cannot read the data of " + e.name);
+        }
+        entries.push_back(std::move(e));
+    }
+    zip_discard(zip);
+    return entries;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // running programs (the built ditto, Info-ZIP unzip) and comparing trees.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -13,7 +14,8 @@ namespace fw::ditto::test {
 // The built program (its path comes from the build).
 std::string dittoPath();
 
-// A fresh folder, removed with everything in it at the end of the scope.
+// A fresh folder, removed with everything in it at the end of the scope
+// (however deep: see removeTree).
 class TempFolder {
 public:
     TempFolder();
@@ -34,6 +36,17 @@ void setTime(const std::string& path, std::time_t when);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);                         // lstat: a dangling link exists
 std::vector<std::string> listFolder(const std::string& path); // names, sorted
+// Removes a folder and everything in it, at any depth (one folder open at a
+// time, never a long path), giving back the write bits a test took away.
+void removeTree(const std::string& path);
+
+// Trees deeper than any path can name, made and changed with *at calls.
+// Makes `levels` folders named `name`, each inside the one before, inside folder.
+void makeNestedFolders(const std::string& folder, std::size_t levels, const std::string& name);
+// Calls use with the innermost of those folders open (folder itself for 0 levels).
+void inNestedFolder(const std::string& folder, std::size_t levels, const std::string& name,
+                    const std::function<void(int folderFd)>& use);
+void writeFileAt(int folderFd, const std::string& name, const std::string& data, mode_t mode = 0644);
 
 // Deterministic data: text-like (compressible) or noise (incompressible).
 std::string textData(std::size_t size, std::uint64_t seed);
@@ -57,6 +70,15 @@ std::string shellQuote(const std::string& s);
 RunResult unzipInto(const std::string& archive, const std::string& folder, bool controlCharacters = false);
 // The entry names an archive lists, in archive order, via `zipinfo -1`.
 std::vector<std::string> zipNames(const std::string& archive);
+
+// An archive's entries as a zip reader (libzip) sees them, for names no
+// path-based tool takes: name, data, and the Unix mode from the attributes.
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    mode_t mode = 0;
+};
+std::vector<ZipEntry> zipEntries(const std::string& archive);
 
 // Compares two trees: the same names, kinds, permission bits, file bytes,
 // link targets and (for files and folders) modification times. Returns the

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +63,19 @@ RunResult runDittoUnprivileged(const std::vector<std::string>& args)
     argv.push_back(isRoot() ? reachableDitto() : dittoPath());
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv);
+}
+
+// A file's bytes, or a folder's names.
+std::string readFileOrFolder(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string names;
+        for (const std::string& name : listFolder(path))
+            names += name + "\n";
+        return names;
+    }
+    return exists(path) ? readFile(path) : std::string();
 }
 
 #define SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t)                                                                          \
@@ -140,6 +157,28 @@ TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("closed"), std::string::npos) << r.err;
     EXPECT_TRUE(listFolder(t / "out").empty());
+}
+
+TEST(DittoPermissions, emptyFolderWithoutSearchPermission_archived)
+{
+    // Listing a folder needs its read permission only; an empty one that
+    // cannot be searched is archived like any other.
+    TempFolder t;
+    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    makeApp(t / "A.app");
+    makeFolder(t / "A.app/Contents/listOnly", 0644);
+    makeFolder(t / "out", 0777);
+    const RunResult r = runDittoUnprivileged({"-c", "-k", "--keepParent", t / "A.app", t / "out/A.app.zip"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool found = false;
+    for (const ZipEntry& e : zipEntries(t / "out/A.app.zip")) {
+        if (e.name == "A.app/Contents/listOnly/") {
+            found = true;
+            EXPECT_TRUE(S_ISDIR(e.mode));
+            EXPECT_EQ(e.mode & 0777, 0644u);
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails)
@@ -260,3 +299,148 @@ TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite)
     const std::vector<std::string> left = listFolder(t / "out");
     EXPECT_TRUE(left.empty()) << left.size() << " left, first: " << (left.empty() ? "" : left[0]);
 }
+
+TEST(DittoFailure, fileSizeLimit_exitOneWithAMessageNotASignal)
+{
+    // Under ulimit -f the archive's write fails with EFBIG; ditto reports it
+    // like any failed write instead of dying of SIGXFSZ.
+    TempFolder t;
+    makeApp(t / "A.app");
+    writeFile(t / "A.app/Contents/noise", noiseData(1u << 20, 7));
+    makeFolder(t / "out");
+    writeFile(t / "out/A.zip", "an older archive");
+    // 128 blocks of 512 bytes: far less than the archive.
+    const RunResult r = runShell("ulimit -f 128 && exec " + shellQuote(dittoPath()) + " -c -k --keepParent " +
+                                 shellQuote(t / "A.app") + " " + shellQuote(t / "out/A.zip"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("ditto: cannot write '" + t / "out/A.zip" + "': File too large"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(t / "out").empty());
+}
+
+namespace {
+
+// Whether process pid has a handler for signal (its status's SigCgt mask),
+// waiting until it does or has ended.
+bool waitForHandler(pid_t pid, int signal)
+{
+    for (int i = 0; i < 20000; ++i) {
+        std::string status;
+        try {
+            status = readFile("/proc/" + std::to_string(pid) + "/status");
+        } catch (const std::exception&) {
+            return false;
+        }
+        const std::size_t at = status.find("SigCgt:");
+        if (at != std::string::npos && (std::stoull(status.substr(at + 7, 20), nullptr, 16) >> (signal - 1) & 1) != 0)
+            return true;
+        usleep(500);
+    }
+    return false;
+}
+
+class DittoSignal : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(DittoSignal, duringTheRun_noArchiveLeftNotEvenAnOlderOne)
+{
+    // The run cannot finish before the signal: a sparse file of 256 GiB. The
+    // signal comes once ditto has its handlers.
+    TempFolder t;
+    makeApp(t / "A.app");
+    const int fd = open((t / "A.app/Contents/huge").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(256) << 30), 0);
+    close(fd);
+    makeFolder(t / "out");
+    writeFile(t / "out/A.zip", "an older archive");
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string src = t / "A.app";
+        const std::string dst = t / "out/A.zip";
+        execl(dittoPath().c_str(), "ditto", "-c", "-k", "--keepParent", src.c_str(), dst.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool ready = waitForHandler(pid, GetParam());
+    kill(pid, GetParam());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(ready) << "ditto never took the signal";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), GetParam());
+    const std::vector<std::string> left = listFolder(t / "out");
+    EXPECT_TRUE(left.empty()) << left.size() << " left, first: " << (left.empty() ? "" : left[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DittoSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+namespace {
+
+// What a signal finds at DST in a process that set up the program's cleanup.
+struct AtDestination {
+    const char* name;
+    std::function<void(const TempFolder&, ArchiveOptions&)> setUp;
+    bool archiveFirst; // the signal comes after a run that put the new archive in place
+    bool kept;
+};
+
+void PrintTo(const AtDestination& a, std::ostream* out) { *out << a.name; }
+
+class DittoSignalCleanup : public ::testing::TestWithParam<AtDestination> {};
+
+} // namespace
+
+TEST_P(DittoSignalCleanup, removesAnOlderArchiveButNeverTheNewOneTheSourceOrAFolder)
+{
+    const AtDestination& at = GetParam();
+    TempFolder t;
+    makeApp(t / "A.app");
+    makeFolder(t / "out");
+    ArchiveOptions options;
+    options.source = t / "A.app";
+    options.destination = t / "out/A.zip";
+    options.keepParent = true;
+    at.setUp(t, options);
+    const std::string before = readFileOrFolder(options.destination);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        installSignalCleanup(options.destination, options.source);
+        if (at.archiveFirst && !Archiver(options).run())
+            _exit(1);
+        std::raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    ASSERT_EQ(exists(options.destination), at.kept);
+    if (at.archiveFirst) {
+        EXPECT_EQ(run({"/usr/bin/unzip", "-tq", options.destination}).status, 0);
+    } else if (at.kept) {
+        EXPECT_EQ(readFileOrFolder(options.destination), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, DittoSignalCleanup,
+    ::testing::Values(
+        AtDestination{"anOlderArchive",
+                      [](const TempFolder& t, ArchiveOptions&) { writeFile(t / "out/A.zip", "an older archive"); },
+                      false, false},
+        AtDestination{"theNewArchive",
+                      [](const TempFolder& t, ArchiveOptions&) { writeFile(t / "out/A.zip", "an older archive"); },
+                      true, true},
+        AtDestination{
+            "theSourceItself",
+            [](const TempFolder& t, ArchiveOptions& o) { o.source = o.destination = t / "A.app/Contents/Info.plist"; },
+            false, true},
+        AtDestination{"aFolder", [](const TempFolder& t, ArchiveOptions& o) { o.destination = t / "A.app"; }, false,
+                      true}),
+    [](const ::testing::TestParamInfo<AtDestination>& info) { return std::string(info.param.name); });

@@ -1,0 +1,28 @@
+#pragma once
+// Owns a file descriptor and closes it at the end of its life. Closing keeps
+// errno as it was, so that a failed call's errno survives the descriptors
+// that go out of scope on the way back from it.
+namespace fw::ditto {
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes the descriptor held (if any) and holds fd instead.
+    void reset(int fd = -1);
+    // Gives the descriptor up without closing it.
+    int release();
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace fw::ditto
