@@ -79,7 +79,7 @@ void PropertyListXmlReader::CountPart(qsizetype from, qsizetype to, bool decoded
 // The text of a leaf up to its end tag, as the parser gathers it: runs of
 // text, comments and CDATA sections, nothing else. Each part beyond the first
 // is held apart until the parts are joined, so it counts as a value.
-bool PropertyListXmlReader::ReadText(const QByteArray& name, bool decoded, bool skipSpace)
+bool PropertyListXmlReader::ReadText(const QByteArray& name, qsizetype rawLength, bool decoded, bool skipSpace)
 {
     if (skipSpace)
         SkipSpace();
@@ -125,10 +125,13 @@ bool PropertyListXmlReader::ReadText(const QByteArray& name, bool decoded, bool 
             return false;
         }
     }
+    // The end tag is matched against the name as the parser holds it: the
+    // name, then NULs up to the length the start tag gave it.
     ++pos_;
-    if (pos_ >= end_ - name.size() || !Matches(pos_, name.constData(), name.size()))
+    if (pos_ >= end_ - rawLength || !Matches(pos_, name.constData(), name.size())
+        || (name.size() < rawLength && data_[pos_ + name.size()] != '\0'))
         return false;
-    pos_ += name.size();
+    pos_ += rawLength;
     SkipSpace();
     if (pos_ >= end_ || data_[pos_] != '>')
         return false;
@@ -177,16 +180,16 @@ PropertyListScan::Extent PropertyListXmlReader::Read()
         if (pos_ >= end_)
             return Refused();
         const qsizetype nameEnd = pos_;
-        QByteArray name(data_ + start, nameEnd - start);
-        if (name.contains('\0'))
-            return Refused(); // the parser would read the name only up to it
+        // The parser holds the name as a C string: a NUL ends it.
+        const qsizetype rawLength = nameEnd - start;
+        QByteArray name(data_ + start, qstrnlen(data_ + start, uint(rawLength)));
         if (data_[pos_] != '>')
             FindAny("<>", true);
         if (pos_ >= end_ || data_[pos_] != '>')
             return Refused();
         const bool empty = data_[pos_ - 1] == '/';
         if (empty && nameEnd == pos_)
-            name.chop(1); // <array/>
+            name.truncate(rawLength - 1); // <array/>
         ++pos_;
 
         const Kind kind = KindOf(name);
@@ -225,7 +228,7 @@ PropertyListScan::Extent PropertyListXmlReader::Read()
         const int depth = std::max(int(parents.size()), openElements()) + 1;
         if (kind == Kind::Key || kind == Kind::Text || kind == Kind::Leaf) {
             const bool decoded = kind != Kind::Leaf;
-            if (!empty && !ReadText(name, decoded, !decoded))
+            if (!empty && !ReadText(name, rawLength, decoded, !decoded))
                 return Refused();
             if (!CountValue(depth))
                 return extent_;

@@ -83,7 +83,7 @@ private:
 
     static Kind KindOf(const QByteArray& name);
     bool SkipMarkup();
-    bool ReadText(const QByteArray& name, bool decoded, bool skipSpace);
+    bool ReadText(const QByteArray& name, qsizetype rawLength, bool decoded, bool skipSpace);
     void CountPart(qsizetype from, qsizetype to, bool decoded);
     bool CountValue(int depth);
     PropertyListScan::Extent Refused()
