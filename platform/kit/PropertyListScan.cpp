@@ -170,7 +170,7 @@ struct FreeWithC {
 
 // A string or key as written: "<", ">" and "&" become entities, which the
 // parser decodes again on reading the XML form back.
-void CountText(Extent& extent, const char* text, std::uint64_t length, qint64 indent, qint64 tagLength)
+void CountText(Extent& extent, const char* text, std::uint64_t length, int indent, qint64 tagLength)
 {
     qint64 escaped = 0;
     qint64 entities = 0;
@@ -193,20 +193,20 @@ void CountText(Extent& extent, const char* text, std::uint64_t length, qint64 in
     extent.entityWork += entities * escaped;
 }
 
-qint64 DataBytes(std::uint64_t length, qint64 indent)
+qint64 DataBytes(std::uint64_t length, int indent)
 {
-    const qint64 lineIndent = std::min<qint64>(indent, 8);
+    const qint64 lineIndent = std::min(indent, 8);
     const auto perLine = static_cast<std::uint64_t>(((76 - lineIndent * 8) / 4) * 3);
     const std::uint64_t lines = (length + perLine - 1) / perLine;
     const std::uint64_t base64 = (length + 2) / 3 * 4;
-    return 2 * indent + 15 + static_cast<qint64>(base64 + lines * std::uint64_t(lineIndent + 1));
+    return 2 * qint64(indent) + 15 + static_cast<qint64>(base64 + lines * std::uint64_t(lineIndent + 1));
 }
 
 // Counts a node without its children.
-void CountNode(Extent& extent, plist_t node, qint64 indent)
+void CountNode(Extent& extent, plist_t node, int indent)
 {
     ++extent.nodes;
-    extent.depth = std::max<qint64>(extent.depth, indent + 1);
+    extent.depth = std::max(extent.depth, indent + 1);
     std::uint64_t length = 0;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
@@ -231,16 +231,16 @@ void CountNode(Extent& extent, plist_t node, qint64 indent)
         extent.bytes += indent + 14 + 23;
         break;
     case PLIST_ARRAY:
-        extent.bytes += 2 * indent + 17;
+        extent.bytes += 2 * qint64(indent) + 17; // <array>, </array>: the contents are the children's
         break;
     case PLIST_DICT:
-        extent.bytes += 2 * indent + 15;
+        extent.bytes += 2 * qint64(indent) + 15;
         break;
     case PLIST_UID:
         // Written as a dictionary holding a key and an integer.
         extent.nodes += 2;
-        extent.depth = std::max<qint64>(extent.depth, indent + 2);
-        extent.bytes += 4 * indent + 55 + 20;
+        extent.depth = std::max(extent.depth, indent + 2);
+        extent.bytes += 4 * qint64(indent) + 55 + 20;
         break;
     default:
         extent.bytes += indent + 8;
@@ -259,7 +259,7 @@ Extent ScanList(plist_t root, const Bounds& bounds)
     };
     std::vector<Level> path;
     const auto enter = [&](plist_t node) {
-        CountNode(extent, node, qint64(path.size()));
+        CountNode(extent, node, int(path.size()));
         const plist_type type = plist_get_node_type(node);
         void* iter = nullptr;
         if (type == PLIST_ARRAY)
@@ -280,9 +280,9 @@ Extent ScanList(plist_t root, const Bounds& bounds)
             plist_dict_next_item(top.node, top.iter.get(), &rawKey, &child);
             const std::unique_ptr<char, FreeWithC> key(rawKey);
             if (key && child) {
-                const auto indent = qint64(path.size());
+                const int indent = int(path.size());
                 ++extent.nodes;
-                extent.depth = std::max<qint64>(extent.depth, indent + 1);
+                extent.depth = std::max(extent.depth, indent + 1);
                 CountText(extent, key.get(), std::strlen(key.get()), indent, 3);
             }
         } else {

@@ -5,6 +5,79 @@
 
 namespace kit {
 
+PropertyListXmlReader::PropertyListXmlReader(const QByteArray& bytes, const PropertyListScan::Bounds& bounds)
+    : data_(bytes.constData()), end_(bytes.size()), bounds_(bounds)
+{
+}
+
+bool PropertyListXmlReader::IsSpace(qsizetype at) const
+{
+    const char c = data_[at];
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool PropertyListXmlReader::Matches(qsizetype at, const char* text, qsizetype length) const
+{
+    return at >= 0 && at + length <= end_ && std::memcmp(data_ + at, text, std::size_t(length)) == 0;
+}
+
+void PropertyListXmlReader::SkipSpace()
+{
+    while (pos_ < end_ && IsSpace(pos_))
+        ++pos_;
+}
+
+void PropertyListXmlReader::FindChar(char c)
+{
+    while (pos_ < end_ && data_[pos_] != c)
+        ++pos_;
+}
+
+// Moves to the text, or past the last place it could start; with quotes,
+// a double-quoted run is passed over whole.
+void PropertyListXmlReader::FindText(const char* text, qsizetype length, bool quotes)
+{
+    while (pos_ < end_ - length) {
+        if (Matches(pos_, text, length))
+            break;
+        if (quotes && data_[pos_] == '"') {
+            ++pos_;
+            FindChar('"');
+            if (pos_ >= end_)
+                return;
+        }
+        ++pos_;
+    }
+}
+
+bool PropertyListXmlReader::FoundText(const char* text, qsizetype length) const
+{
+    return pos_ <= end_ - length && Matches(pos_, text, length);
+}
+
+// Moves to the first of the characters, passing over double-quoted runs
+// when asked.
+void PropertyListXmlReader::FindAny(const char* chars, bool quotes)
+{
+    while (pos_ < end_) {
+        if (quotes && data_[pos_] == '"') {
+            ++pos_;
+            FindChar('"');
+            if (pos_ >= end_)
+                return;
+        }
+        if (std::strchr(chars, data_[pos_]) && data_[pos_] != '\0')
+            return;
+        ++pos_;
+    }
+}
+
+PropertyListScan::Extent PropertyListXmlReader::Refused()
+{
+    extent_.readable = false;
+    return extent_;
+}
+
 PropertyListXmlReader::Kind PropertyListXmlReader::KindOf(const QByteArray& name)
 {
     if (name == "array")
