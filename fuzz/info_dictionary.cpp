@@ -1,6 +1,7 @@
 // The kit's information-dictionary reader on any bytes, XML or binary: it
 // either refuses them or yields a dictionary whose entries can all be read,
-// and the text the patcher shows parses as the same kind of list again.
+// and the text the patcher shows is within the bound on what a list may
+// expand to and parses as the same kind of list again.
 #include "platform/kit/CFDictionaryListMBS.h"
 #include "platform/kit/CFDictionaryMBS.h"
 #include "platform/kit/CFStringMBS.h"
@@ -43,15 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const kit::PropertyList plist = kit::PropertyList::FromBytes(bytes);
+    const bool binary = kit::PropertyList::IsBinary(bytes);
     if (!plist.IsNull()) {
-        // The XML form of what was read reads back.
+        // The XML form of what was read is whole, within the bound of its
+        // form (a binary list's expansion is bounded tighter than a file),
+        // and reads back.
         const QByteArray xml = plist.ToXml();
         Check(!xml.isEmpty(), "a list without an XML form");
+        Check(xml.size() <= (binary ? kit::PropertyList::MaxXmlBytes : kit::PropertyList::MaxBytes),
+              "an XML form past the bound");
         Check(!kit::PropertyList::FromBytes(xml).IsNull(), "the XML form does not read back");
     }
 
     const kit::InfoPlistText text = kit::InfoPlistText::FromFileBytes(bytes);
-    if (text.WasBinary() && text.Ok())
-        Check(!kit::PropertyList::FromBytes(text.Text().toUtf8()).IsNull(), "the shown text of a binary list does not read back");
+    if (text.WasBinary() && text.Ok()) {
+        const QByteArray shown = text.Text().toUtf8();
+        Check(shown.size() <= kit::PropertyList::MaxXmlBytes, "the shown text of a binary list past the bound");
+        Check(!kit::PropertyList::FromBytes(shown).IsNull(), "the shown text of a binary list does not read back");
+    }
     return 0;
 }
