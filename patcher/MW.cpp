@@ -20,6 +20,7 @@
 #include "platform/kit/CFStringMBS.h"
 #include "platform/kit/CFURLMBS.h"
 #include "platform/kit/InfoPlistText.h"
+#include "platform/kit/PropertyList.h"
 
 #include <QFile>
 #include <QStringList>
@@ -168,7 +169,7 @@ std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
     QFile file(item->NativePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const kit::InfoPlistText plist = kit::InfoPlistText::FromFileBytes(file.readAll());
+    const kit::InfoPlistText plist = kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
     if (!plist.Ok())
         return std::nullopt;
     return plist.Text();

@@ -95,6 +95,11 @@ QString RawBytes(const QByteArray& bytes)
 InfoPlistText InfoPlistText::FromFileBytes(const QByteArray& fileBytes)
 {
     InfoPlistText result;
+    // Larger than any list the kit reads: not a text to edit either.
+    if (fileBytes.size() > PropertyList::MaxBytes) {
+        result.ok_ = false;
+        return result;
+    }
     if (!PropertyList::IsBinary(fileBytes)) {
         // The declaration is ASCII in every encoding taken here, so the bytes
         // as stored can be asked for it.

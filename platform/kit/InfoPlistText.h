@@ -27,7 +27,8 @@ public:
     // file holds no readable property list.
     QString Text() const;
     bool WasBinary() const;
-    // False only for a binary file that could not be read.
+    // False for a binary file that could not be read, and for a file larger
+    // than any property list the kit reads.
     bool Ok() const;
 
 private:

@@ -1,6 +1,7 @@
 // An XML Info.plist is read and saved as stored: its own encoding for the
 // letters shown, and the same bytes back for everything nobody edited.
 #include "platform/kit/InfoPlistText.h"
+#include "platform/kit/PropertyList.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -59,6 +60,15 @@ TEST(InfoPlistEncoding, ALetterTheDeclaredEncodingLacksIsWrittenAsACharacterRefe
     const QByteArray saved = kit::InfoPlistText::ToFileBytes(text);
     EXPECT_TRUE(saved.contains("Soci\xE9t\xE9 &#x20AC; &#x1F600;")) << saved.toStdString();
     EXPECT_TRUE(kit::InfoPlistText::IsDictionary(saved));
+}
+
+TEST(InfoPlistEncoding, AFileLargerThanAnyListIsNoText)
+{
+    QByteArray huge = Plist("", "x");
+    huge.insert(huge.indexOf("</string>"), QByteArray(kit::PropertyList::MaxBytes, 'x'));
+    const auto text = kit::InfoPlistText::FromFileBytes(huge);
+    EXPECT_FALSE(text.Ok());
+    EXPECT_TRUE(text.Text().isEmpty());
 }
 
 TEST(InfoPlistEncoding, OnlyADictionaryCountsAsAnInfoPlist)
