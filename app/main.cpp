@@ -1,6 +1,6 @@
 // Feedwright's entry: the Qt application, the interaction seam, the start-up
 // order, the event loop, and an orderly end.
-#include "core/App.h"
+#include "program/core/App.h"
 #include "platform/framework/Control.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/QtInteraction.h"

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/framework/Window.h"
-#include "settings/EditNum.h"
+#include "program/settings/EditNum.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,7 +3,7 @@
 // element and its value) and keeps every other character, the
 // insertion adds exactly the two lines after the first <dict>, and the feed
 // line reads back, as XML, as the URL it was given.
-#include "patcher/PlistEdit.h"
+#include "program/patcher/PlistEdit.h"
 
 #include <QXmlStreamReader>
 

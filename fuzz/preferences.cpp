@@ -3,7 +3,7 @@
 // the file can hold but not keep, such as an infinite length, settles once).
 #include "FuzzSupport.h"
 
-#include "core/App.h"
+#include "program/core/App.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/ColonPath.h"
 

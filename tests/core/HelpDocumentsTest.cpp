@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 
-#include "core/Verbaline.h"
+#include "program/core/Verbaline.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "ProgramFixture.h"
 
-#include "core/MainMenuBar.h"
-#include "core/Verbaline.h"
-#include "extras/SparkleModule.h"
-#include "extras/Tools.h"
-#include "patcher/DlgRootUrlChange.h"
-#include "patcher/MW.h"
-#include "settings/PrefsDlg.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/SparkleModule.h"
+#include "program/extras/Tools.h"
+#include "program/patcher/DlgRootUrlChange.h"
+#include "program/patcher/MW.h"
+#include "program/settings/PrefsDlg.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // is taken and stored like any other.
 #include "ProgramFixture.h"
 
-#include "core/MainMenuBar.h"
+#include "program/core/MainMenuBar.h"
 #include "platform/framework/PrinterSetup.h"
 
 using PageSetup = ProgramFixture;

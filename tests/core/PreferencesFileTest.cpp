@@ -1,11 +1,11 @@
 #include "ProgramFixture.h"
 
-#include "core/MainMenuBar.h"
-#include "core/Verbaline.h"
-#include "extras/OpenRecentModule.h"
-#include "extras/SparkleModule.h"
-#include "patcher/DlgRootUrlChange.h"
-#include "patcher/MW.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/OpenRecentModule.h"
+#include "program/extras/SparkleModule.h"
+#include "program/patcher/DlgRootUrlChange.h"
+#include "program/patcher/MW.h"
 #include "platform/framework/WindowRegistry.h"
 #include "support/AsUnprivilegedUser.h"
 

@@ -1,8 +1,8 @@
 #include "ProgramFixture.h"
 
-#include "core/Verbaline.h"
-#include "extras/OpenRecentModule.h"
-#include "extras/SparkleModule.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/OpenRecentModule.h"
+#include "program/extras/SparkleModule.h"
 #include "platform/framework/Application.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // A program made the way the entry makes it, in a test home, with the
 // scripted user; optionally its Open event run.
-#include "core/App.h"
+#include "program/core/App.h"
 #include "support/UserFixture.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 
-#include "core/MainMenuBar.h"
-#include "extras/OpenRecentModule.h"
+#include "program/core/MainMenuBar.h"
+#include "program/extras/OpenRecentModule.h"
 
 using RecentItems = ProgramFixture;
 namespace R = OpenRecentModule;

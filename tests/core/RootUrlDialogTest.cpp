@@ -1,8 +1,8 @@
 #include "ProgramFixture.h"
 
-#include "core/Verbaline.h"
-#include "patcher/DlgRootUrlChange.h"
-#include "patcher/MW.h"
+#include "program/core/Verbaline.h"
+#include "program/patcher/DlgRootUrlChange.h"
+#include "program/patcher/MW.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 
-#include "extras/SplashScreen.h"
-#include "patcher/MW.h"
+#include "program/extras/SplashScreen.h"
+#include "program/patcher/MW.h"
 
 #include <QColor>
 

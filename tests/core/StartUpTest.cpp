@@ -1,12 +1,12 @@
 #include "ProgramFixture.h"
 
-#include "core/MainMenuBar.h"
-#include "core/Verbaline.h"
-#include "extras/SplashScreen.h"
-#include "patcher/MW.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/SplashScreen.h"
+#include "program/patcher/MW.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Screen.h"
-#include "settings/PrefsDlg.h"
+#include "program/settings/PrefsDlg.h"
 
 #include <QFileInfo>
 #include <cmath>

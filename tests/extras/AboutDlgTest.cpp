@@ -1,6 +1,6 @@
-#include "core/App.h"
-#include "core/Verbaline.h"
-#include "extras/AboutDlg.h"
+#include "program/core/App.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/AboutDlg.h"
 #include "platform/framework/Application.h"
 #include "support/UserFixture.h"
 

@@ -1,7 +1,7 @@
-#include "extras/SparkleModule.h"
-#include "core/App.h"
-#include "core/MainMenuBar.h"
-#include "core/Verbaline.h"
+#include "program/extras/SparkleModule.h"
+#include "program/core/App.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Verbaline.h"
 #include "platform/framework/Application.h"
 #include "support/UserFixture.h"
 

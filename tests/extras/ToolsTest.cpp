@@ -1,6 +1,6 @@
-#include "core/App.h"
-#include "core/Verbaline.h"
-#include "extras/Tools.h"
+#include "program/core/App.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/Tools.h"
 #include "platform/framework/Application.h"
 #include "support/UserFixture.h"
 

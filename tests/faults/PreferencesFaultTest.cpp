@@ -3,7 +3,7 @@
 // stays whole where it can.
 #include "../core/ProgramFixture.h"
 
-#include "core/App.h"
+#include "program/core/App.h"
 #include "support/AsUnprivilegedUser.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // The patch road through the main window, with a scripted user and bundles
 // made in the test's own home folder: the fixture and the independent
 // readers the patcher tests check the outputs with.
-#include "core/App.h"
-#include "core/Verbaline.h"
-#include "extras/SparkleModule.h"
-#include "patcher/MW.h"
+#include "program/core/App.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/SparkleModule.h"
+#include "program/patcher/MW.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Shell.h"
 #include "support/UserFixture.h"

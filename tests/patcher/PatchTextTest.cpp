@@ -1,6 +1,6 @@
-#include "patcher/Documents.h"
-#include "patcher/FeedUrls.h"
-#include "patcher/PlistEdit.h"
+#include "program/patcher/Documents.h"
+#include "program/patcher/FeedUrls.h"
+#include "program/patcher/PlistEdit.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/framework/TextFunctions.h"
 #include "platform/framework/Window.h"
-#include "settings/ContainerNumEdit.h"
+#include "program/settings/ContainerNumEdit.h"
 #include "support/UserFixture.h"
 
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
 #include "platform/framework/Window.h"
-#include "settings/EditNum.h"
+#include "program/settings/EditNum.h"
 #include "support/UserFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "core/App.h"
-#include "core/MainMenuBar.h"
-#include "core/Verbaline.h"
-#include "extras/SparkleModule.h"
-#include "patcher/MW.h"
+#include "program/core/App.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/SparkleModule.h"
+#include "program/patcher/MW.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MenuItem.h"
-#include "settings/PrefsDlg.h"
+#include "program/settings/PrefsDlg.h"
 #include "support/UserFixture.h"
 
 #include <QApplication>

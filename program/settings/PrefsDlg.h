@@ -13,7 +13,7 @@
 #include "platform/framework/StaticText.h"
 #include "platform/framework/Window.h"
 #include "platform/framework/WindowRegistry.h"
-#include "settings/ContainerNumEdit.h"
+#include "program/settings/ContainerNumEdit.h"
 
 class PrefsDlg : public fw::Window {
 public:

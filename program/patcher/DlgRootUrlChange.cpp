@@ -1,6 +1,6 @@
-#include "patcher/DlgRootUrlChange.h"
+#include "program/patcher/DlgRootUrlChange.h"
 
-#include "core/Verbaline.h"
+#include "program/core/Verbaline.h"
 
 namespace {
 fw::Window::Design DialogDesign()

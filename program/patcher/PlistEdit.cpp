@@ -1,6 +1,6 @@
-#include "patcher/PlistEdit.h"
+#include "program/patcher/PlistEdit.h"
 
-#include "patcher/Documents.h"
+#include "program/patcher/Documents.h"
 #include "platform/framework/TextFunctions.h"
 
 namespace PlistEdit {

@@ -1,4 +1,4 @@
-#include "patcher/FeedUrls.h"
+#include "program/patcher/FeedUrls.h"
 
 #include "platform/framework/TextFunctions.h"
 

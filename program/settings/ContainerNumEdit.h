@@ -4,7 +4,7 @@
 #include "platform/framework/ContainerControl.h"
 #include "platform/framework/StaticText.h"
 #include "platform/framework/UpDownArrows.h"
-#include "settings/EditNum.h"
+#include "program/settings/EditNum.h"
 
 class ContainerNumEdit : public fw::ContainerControl {
 public:

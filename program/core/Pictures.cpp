@@ -1,4 +1,4 @@
-#include "core/Pictures.h"
+#include "program/core/Pictures.h"
 
 #include "platform/framework/Application.h"
 #include "platform/framework/FolderItem.h"

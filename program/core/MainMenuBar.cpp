@@ -1,4 +1,4 @@
-#include "core/MainMenuBar.h"
+#include "program/core/MainMenuBar.h"
 
 #include "platform/framework/Application.h"
 #include "platform/framework/WindowRegistry.h"

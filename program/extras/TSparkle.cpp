@@ -1,4 +1,4 @@
-#include "extras/TSparkle.h"
+#include "program/extras/TSparkle.h"
 
 void TSparkle::FoundVersion(const QString&, bool isNew)
 {

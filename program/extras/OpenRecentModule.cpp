@@ -1,7 +1,7 @@
-#include "extras/OpenRecentModule.h"
+#include "program/extras/OpenRecentModule.h"
 
-#include "core/App.h"
-#include "core/MainMenuBar.h"
+#include "program/core/App.h"
+#include "program/core/MainMenuBar.h"
 #include "platform/framework/TextFunctions.h"
 
 namespace OpenRecentModule {

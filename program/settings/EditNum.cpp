@@ -1,4 +1,4 @@
-#include "settings/EditNum.h"
+#include "program/settings/EditNum.h"
 
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/TextFunctions.h"

@@ -1,7 +1,7 @@
-#include "extras/Tools.h"
+#include "program/extras/Tools.h"
 
-#include "core/App.h"
-#include "core/Pictures.h"
+#include "program/core/App.h"
+#include "program/core/Pictures.h"
 
 namespace {
 fw::Window::Design PaletteDesign()

@@ -1,11 +1,11 @@
-#include "extras/SparkleModule.h"
+#include "program/extras/SparkleModule.h"
 
-#include "core/MainMenuBar.h"
-#include "core/Verbaline.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Verbaline.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/WindowRegistry.h"
-#include "settings/PrefsDlg.h"
+#include "program/settings/PrefsDlg.h"
 
 namespace SparkleModule {
 

@@ -1,8 +1,8 @@
-#include "extras/AboutDlg.h"
+#include "program/extras/AboutDlg.h"
 
-#include "core/App.h"
-#include "core/Pictures.h"
-#include "core/Verbaline.h"
+#include "program/core/App.h"
+#include "program/core/Pictures.h"
+#include "program/core/Verbaline.h"
 #include "platform/framework/MsgBox.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "extras/SplashScreen.h"
+#include "program/extras/SplashScreen.h"
 
-#include "core/Pictures.h"
-#include "patcher/MW.h"
+#include "program/core/Pictures.h"
+#include "program/patcher/MW.h"
 
 namespace {
 fw::Window::Design SplashDesign()

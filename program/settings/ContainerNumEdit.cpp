@@ -1,8 +1,8 @@
-#include "settings/ContainerNumEdit.h"
+#include "program/settings/ContainerNumEdit.h"
 
 #include "platform/framework/Graphics.h"
 #include "platform/framework/TextFunctions.h"
-#include "settings/ContainerNumEditModule.h"
+#include "program/settings/ContainerNumEditModule.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own update check, the folder of the application being
 // patched, and the texts of both.
-#include "extras/TSparkle.h"
+#include "program/extras/TSparkle.h"
 #include "platform/framework/TextInputStream.h"
 #include "platform/framework/TextOutputStream.h"
 #include "platform/kit/NSExceptionMBS.h" // what callers of the checker catch

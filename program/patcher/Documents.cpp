@@ -1,4 +1,4 @@
-#include "patcher/Documents.h"
+#include "program/patcher/Documents.h"
 
 #include "platform/framework/TextFunctions.h"
 

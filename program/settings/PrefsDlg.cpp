@@ -1,7 +1,7 @@
-#include "settings/PrefsDlg.h"
+#include "program/settings/PrefsDlg.h"
 
-#include "core/Pictures.h"
-#include "core/Verbaline.h"
+#include "program/core/Pictures.h"
+#include "program/core/Verbaline.h"
 #include "platform/framework/TextFunctions.h"
 
 namespace {

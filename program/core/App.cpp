@@ -1,13 +1,13 @@
-#include "core/App.h"
+#include "program/core/App.h"
 
-#include "core/MainMenuBar.h"
-#include "core/Pictures.h"
-#include "core/Verbaline.h"
-#include "extras/AboutDlg.h"
-#include "extras/OpenRecentModule.h"
-#include "extras/SparkleModule.h"
-#include "extras/SplashScreen.h"
-#include "patcher/MW.h"
+#include "program/core/MainMenuBar.h"
+#include "program/core/Pictures.h"
+#include "program/core/Verbaline.h"
+#include "program/extras/AboutDlg.h"
+#include "program/extras/OpenRecentModule.h"
+#include "program/extras/SparkleModule.h"
+#include "program/extras/SplashScreen.h"
+#include "program/patcher/MW.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/NetworkInterface.h"
@@ -16,7 +16,7 @@
 #include "platform/framework/TextInputStream.h"
 #include "platform/framework/TextOutputStream.h"
 #include "platform/framework/WindowRegistry.h"
-#include "settings/PrefsDlg.h"
+#include "program/settings/PrefsDlg.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "settings/ContainerNumEditModule.h"
+#include "program/settings/ContainerNumEditModule.h"
 
-#include "settings/PrefsDlg.h"
+#include "program/settings/PrefsDlg.h"
 
 namespace ContainerNumEditModule {
 

@@ -1,4 +1,4 @@
-#include "patcher/Templates.h"
+#include "program/patcher/Templates.h"
 
 #include <QFile>
 
