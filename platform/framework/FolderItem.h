@@ -24,6 +24,9 @@ constexpr int AccessDenied = 102;
 constexpr int NotEnoughMemory = 103;
 constexpr int FileInUse = 104;
 constexpr int InvalidName = 105;
+// The system's own code for a refused access; no operation here gives it,
+// but a warning names it like AccessDenied.
+constexpr int SystemAccessDenied = -5000;
 // Codes of other failures: -1000 - errno, so they stay distinct and negative.
 int FromErrno(int err);
 } // namespace ErrorCode

@@ -79,17 +79,17 @@ void App::_ApplicationAddMenuHandlers()
 
 void App::Event_Open()
 {
-    // 1. The title, from the build's version numbers.
+    // The title, from the build's version numbers.
     const QString title = ProgramTitle();
-    // 2.
+    // The format of the preferences file this program writes.
     PrefVersion = 2;
-    // 3. The Tools menu stays hidden.
+    // The Tools menu stays hidden.
     MenuTools()->SetVisible(false);
-    // 4. The splash's backdrop.
+    // The splash's backdrop.
     SetBgkPicture(ADog(), SplashScreen());
-    // 5.
+    // The recent list starts empty; the preferences fill it.
     OpenRecentModule::InitRecents();
-    // 6-7. The calibration controls stay hidden; close the gap they leave.
+    // The calibration controls stay hidden; close the gap they leave.
     Verbaline::PaperScaling = false;
     PrefsDlg().GBScaling->SetVisible(Verbaline::PaperScaling);
     PrefsDlg().NEditA->SetVisible(Verbaline::PaperScaling);
@@ -101,11 +101,11 @@ void App::Event_Open()
         PrefsDlg().PBCancel->SetTop(PrefsDlg().PBOk->Top());
         PrefsDlg().SetHeight(PrefsDlg().PBOk->Top() + PrefsDlg().PBOk->Height() + 20);
     }
-    // 8. Centre the main window on the main screen.
+    // Centre the main window on the main screen.
     const fw::ScreenInfo screen = fw::Screen(0);
     MW().SetLeft(fw::ToInt32(screen.AvailableLeft + (screen.AvailableWidth - MW().Width()) / 2.0));
     MW().SetTop(fw::ToInt32((screen.AvailableTop + 20) + (screen.AvailableHeight - MW().Height()) / 2.0));
-    // 9-11. The preferences folder and file.
+    // The preferences folder and file.
     PreferencesFileName = QStringLiteral("MacPrefsFeedwright.txt");
     fw::FolderItemRef preferences = fw::SpecialFolder::Preferences();
     PrefsFolder = preferences ? preferences->Child(QStringLiteral("Tinkerloft")) : nullptr;
@@ -115,47 +115,46 @@ void App::Event_Open()
     // the write then fails and says so, instead of landing beside it.
     const fw::FolderItemRef prefsFile = PrefsFolder ? PrefsFolder->Child(PreferencesFileName) : nullptr;
     PrefFile = prefsFile ? prefsFile->AbsolutePath() : QString();
-    // 12. Defaults.
+    // Defaults, until the preferences file says otherwise.
     DefaultLength = 135.0;
     Longueur = DefaultLength;
     Verbaline::Langage = 0;
     Unit = 0;
     Orientation = 1;
-    // 13.
+    // English first, so that every text is set whatever the file holds.
     Verbaline::SetLangage();
-    // 14-16.
+    // The root URL starts empty; the Sparkle.framework source counts as
+    // picked until the preferences say otherwise.
     Verbaline::StrBBB = Verbaline::StrAAA;
     PreferencesFileInUse = false;
     Verbaline::SparlkleFolderItemElsewhere = true;
-    // 17.
     ReadPreferences();
-    // 18.
     Scale = Longueur / 500.0;
-    // 19. The stored language.
+    // The stored language, for every window.
     Verbaline::SetLangage();
-    // 20. Fill and show the splash.
+    // Fill and show the splash.
     SplashScreen().STSplash->SetTextColor(QColor(0xFF, 0xFF, 0xFF));
     SplashScreen().STSplash->SetText(Verbaline::StrWelcome + fw::EndOfLine() + title + QStringLiteral(" !"));
     SplashScreen().STInfos->SetText(Verbaline::StrToStart);
     SplashScreen().STInfos->SetTextColor(QColor(0xFF, 0xFF, 0xFF));
     SplashScreen().SetVisible(true);
     SplashScreen().TimerSplash->SetEnabled(true);
-    // 21-22. Page metrics and the virtual paper.
+    // Page metrics and the virtual paper.
     DefaultPrinter();
     VirtualPaperHeightInit_InPixels = fw::ToInt32(PrintableHeightInPixels / 72.0 * 25.4 / Scale);
     VirtualPaperWidthInit_InPixels = fw::ToInt32(PrintableWidthInPixels / 72.0 * 25.4 / Scale);
-    // 23. Network interface 0.
+    // The addresses of network interface 0, for the About box.
     if (const auto nic = fw::GetNetworkInterface(0)) {
         IPAdress = nic->IPAddress;
         MACAdress = nic->MACAddress;
         SubnetMask = nic->SubnetMask;
     }
-    // 24-25.
+    // The main window's title; the tools item stays hidden.
     MW().SetTitle(title);
     MenuShowHideTools()->SetVisible(false);
-    // 26. The program's own update check.
+    // The program's own update check.
     SparkleModule::InitSparkle();
-    // 27-28.
+    // Lay out the main window and show the pattern of a zip's URL.
     MW().DoResize();
     MW().STURLPath->SetText(fw::Replace(Verbaline::StrPlistPath, QStringLiteral("aaa/"), Verbaline::StrBBB) +
                             QStringLiteral("Program_X.X.X.zip"));
@@ -373,7 +372,8 @@ void WarnPreferencesFileUnreachable()
     if (warned)
         return;
     warned = true;
-    fw::MsgBox(App().PreferencesFileName + QStringLiteral(": ") + Verbaline::StrDestDoesNotExistError, 48,
+    fw::MsgBox(App().PreferencesFileName + QStringLiteral(": ") + Verbaline::StrDestDoesNotExistError,
+               fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
                Verbaline::Warning + QStringLiteral(" !"));
 }
 } // namespace
@@ -481,7 +481,8 @@ void App::ReadPreferences()
             }
         }
     } catch (const PreferencesFailure&) {
-        fw::MsgBox(f->DisplayName() + QStringLiteral(". ") + Verbaline::ReadFileError, 48,
+        fw::MsgBox(f->DisplayName() + QStringLiteral(". ") + Verbaline::ReadFileError,
+                   fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
                    Verbaline::Warning + QStringLiteral(" !"));
         WritePreferences();
     }
@@ -497,32 +498,33 @@ bool App::CheckFileError(const fw::FolderItemRef& f)
         return true;
     QString text;
     switch (code) {
-    case 100:
+    case fw::ErrorCode::DestinationDoesNotExist:
         text = Verbaline::StrDestDoesNotExistError;
         break;
-    case 101:
+    case fw::ErrorCode::FileNotFound:
         text = Verbaline::StrFileNotFound;
         break;
-    case 102:
+    case fw::ErrorCode::AccessDenied:
         text = Verbaline::StrAccessDenied + (PrefsFolder ? PrefsFolder->AbsolutePath() : QString());
         break;
-    case 103:
+    case fw::ErrorCode::NotEnoughMemory:
         text = Verbaline::StrNotEnoughMemory;
         break;
-    case 104:
+    case fw::ErrorCode::FileInUse:
         text = Verbaline::StrFileInUse;
         break;
-    case 105:
+    case fw::ErrorCode::InvalidName:
         text = Verbaline::StrInvalidName;
         break;
-    case -5000:
+    case fw::ErrorCode::SystemAccessDenied:
         text = Verbaline::StrAccessDenied;
         break;
     default:
         text = Verbaline::UnKnownError + QStringLiteral(" (") + fw::Str(code) + QStringLiteral(").");
         break;
     }
-    fw::MsgBox(f->DisplayName() + QStringLiteral(": ") + text, 48, Verbaline::Warning + QStringLiteral(" !"));
+    fw::MsgBox(f->DisplayName() + QStringLiteral(": ") + text, fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
+               Verbaline::Warning + QStringLiteral(" !"));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "program/extras/Tools.h"
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
+#include "platform/framework/MsgBox.h"
 #include "platform/framework/TextFunctions.h"
 #include "program/settings/PrefsDlg.h"
 
@@ -46,7 +47,7 @@ void SetLangage()
         STLangageText = Tr{u"Langage choice", u"Choix du langage", u"Auswahl der Sprache"}(lang);
 
         // About-box texts, orientation texts, the open button.
-        STCopyrightText = QStringLiteral("Copyright © 2009 Claude Moreau");
+        STCopyrightText = QStringLiteral("Copyright © 2009 Tinkerloft");
         STVersionText = Tr{u"Version ", u"Version ", u"Version"}(lang);
         STLocalIPText = Tr{u"Local IP adress", u"Adresse IP locale", u"lokale IP-Adresse"}(lang);
         STUpdateText = Tr{u"For updates, visit the site:", u"Pour les mises à jour visiter le site:",
@@ -142,13 +143,13 @@ void SetLangage()
 
     // For every language value: result codes, buttons, the key line and the
     // URL template.
-    OKPressed = 1;
-    CancelPressed = 2;
-    AbortPressed = 3;
-    RetryPressed = 4;
-    IgnorePressed = 5;
-    YesPressed = 6;
-    NoPressed = 7;
+    OKPressed = fw::MsgBoxAnswer::Ok;
+    CancelPressed = fw::MsgBoxAnswer::Cancel;
+    AbortPressed = fw::MsgBoxAnswer::Abort;
+    RetryPressed = fw::MsgBoxAnswer::Retry;
+    IgnorePressed = fw::MsgBoxAnswer::Ignore;
+    YesPressed = fw::MsgBoxAnswer::Yes;
+    NoPressed = fw::MsgBoxAnswer::No;
     PrefsDlg().PBOk->SetCaption(StrOk);
     PrefsDlg().PBCancel->SetCaption(StrCancel);
     DlgRootUrlChange().PBOk->SetCaption(StrOk);

@@ -129,7 +129,7 @@ void PrefsDlg::SetFieldUnit(qint32 unit)
 
 void PrefsDlg::Init()
 {
-    // 1. The calibration field.
+    // The calibration field.
     EditNum& ef = *NEditA->EF;
     ef.Value = Unit == 1 ? Longueur / 25.4 : Longueur;
     ef.HasMinimum = true;
@@ -138,7 +138,7 @@ void PrefsDlg::Init()
     ef.OnlyInteger = false;
     ef.SilentMode = true;
     ef.EditID = 1;
-    // 2-4. Its box, laid out before the unit label gets its final text.
+    // Its box, laid out before the unit label gets its final text.
     NEditA->CTTitle->SetText(Verbaline::STAskLenghtText);
     NEditA->CTUnit->SetText(QStringLiteral("(en pouces)"));
     NEditA->TextAlignment = 2;
@@ -147,24 +147,23 @@ void PrefsDlg::Init()
     NEditA->PaintRect = false;
     ef.InitField();
     NEditA->Resize();
-    // 5.
+    // The box, centred.
     NEditA->SetLeft(fw::ToInt32((Width() - NEditA->Width()) / 2.0));
     NEditA->SetTop(168);
-    // 6. Only the box of the orientation is ticked; its handler sets the other.
+    // Only the box of the orientation is ticked; its handler sets the other.
     CBPortrait->SetCaption(Verbaline::CBOrientationPortrait);
     CBLandscape->SetCaption(Verbaline::CBOrientationLandscape);
     if (Orientation == 1)
         CBPortrait->SetValue(true);
     else
         CBLandscape->SetValue(true);
-    // 7.
     FillLangages();
-    // 8.
+    // The texts of the current language.
     SetTitle(Verbaline::PrefsDlgTitle);
     GBScaling->SetCaption(Verbaline::GBScalingCaption);
     NEditA->CTTitle->SetText(Verbaline::STAskLenghtText);
     STLangage->SetText(Verbaline::STLangageText);
-    // 9. The radio buttons are set directly, without SelectUnit.
+    // The unit: the radio buttons are set directly, without SelectUnit.
     if (Unit == 0) {
         NEditA->CTUnit->SetText(Verbaline::InMMUnits);
         RBmm->SetCaption(Verbaline::MMUnits);
@@ -176,11 +175,11 @@ void PrefsDlg::Init()
         RBmm->SetValue(false);
         RBInch->SetValue(true);
     }
-    // 10.
+    // The orientation controls stay hidden; their values pass through.
     STOrientation->SetVisible(false);
     CBPortrait->SetVisible(false);
     CBLandscape->SetVisible(false);
-    // 11. The language controls, centred in the strip left of the icon.
+    // The language controls, centred in the strip left of the icon.
     PPLangage->SetWidth(140);
     STLangage->SetWidth(PPLangage->Width());
     STLangage->SetLeft(fw::ToInt32((ImageWell1->Left() - STLangage->Width()) / 2.0));
