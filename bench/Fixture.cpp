@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace fw::bench {
+namespace bench {
 
 namespace {
 
@@ -239,4 +239,4 @@ FixtureSummary makeFixture(const std::string& bundle, double scale)
     return summary;
 }
 
-} // namespace fw::bench
+} // namespace bench

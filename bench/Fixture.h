@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace fw::bench {
+namespace bench {
 
 struct FixtureSummary {
     std::uint64_t bytes = 0;
@@ -22,4 +22,4 @@ struct FixtureSummary {
 // Throws std::runtime_error on a file system error.
 FixtureSummary makeFixture(const std::string& bundle, double scale = 1.0);
 
-} // namespace fw::bench
+} // namespace bench

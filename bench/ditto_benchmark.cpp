@@ -19,7 +19,7 @@ namespace {
 struct FixtureFolder {
     std::string root;
     std::string bundle;
-    fw::bench::FixtureSummary summary;
+    bench::FixtureSummary summary;
 
     FixtureFolder()
     {
@@ -29,7 +29,7 @@ struct FixtureFolder {
         root = pattern;
         bundle = root + "/Fixture.app";
         const char* scale = std::getenv("DITTO_BENCH_SCALE");
-        summary = fw::bench::makeFixture(bundle, scale ? std::atof(scale) : 0.2);
+        summary = bench::makeFixture(bundle, scale ? std::atof(scale) : 0.2);
     }
     ~FixtureFolder() { std::filesystem::remove_all(root); }
 };
@@ -43,13 +43,13 @@ FixtureFolder& fixture()
 void BM_Archive(benchmark::State& state)
 {
     FixtureFolder& f = fixture();
-    fw::ditto::ArchiveOptions options;
+    ditto::ArchiveOptions options;
     options.source = f.bundle;
     options.destination = f.root + "/Fixture.app.zip";
     options.keepParent = true;
     options.pipeline.workers = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
-        fw::ditto::Archiver archiver(options);
+        ditto::Archiver archiver(options);
         if (!archiver.run())
             state.SkipWithError(archiver.error().c_str());
     }
@@ -63,15 +63,15 @@ BENCHMARK(BM_Archive)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(bench
 void BM_ArchivePieces(benchmark::State& state)
 {
     FixtureFolder& f = fixture();
-    fw::ditto::ArchiveOptions options;
+    ditto::ArchiveOptions options;
     options.source = f.bundle;
     options.destination = f.root + "/Pieces.zip";
     options.keepParent = true;
     options.pipeline.workers = 1;
-    options.pipeline.pieces = state.range(0) == 0 ? fw::ditto::PipelineOptions::Pieces::Libdeflate
-                                                  : fw::ditto::PipelineOptions::Pieces::ZlibWithDictionary;
+    options.pipeline.pieces = state.range(0) == 0 ? ditto::PipelineOptions::Pieces::Libdeflate
+                                                  : ditto::PipelineOptions::Pieces::ZlibWithDictionary;
     for (auto _ : state) {
-        fw::ditto::Archiver archiver(options);
+        ditto::Archiver archiver(options);
         if (!archiver.run())
             state.SkipWithError(archiver.error().c_str());
     }
@@ -97,7 +97,7 @@ std::string sampleText()
 void BM_DeflateWhole(benchmark::State& state)
 {
     const std::string text = sampleText();
-    fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
+    ditto::Deflater deflater(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out;
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     for (auto _ : state)
@@ -110,7 +110,7 @@ BENCHMARK(BM_DeflateWhole)->DenseRange(4, 8, 1);
 void BM_DeflatePiece(benchmark::State& state)
 {
     const std::string text = sampleText();
-    fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
+    ditto::Deflater deflater(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out;
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t dictionary = 32 * 1024;

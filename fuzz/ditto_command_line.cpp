@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             args.push_back(in.ConsumeRandomLengthString(40));
     }
 
-    fw::ditto::CommandLine parser;
+    ditto::CommandLine parser;
     const auto invocation = parser.parse(args);
     if (!invocation) {
         Check(!parser.error().empty(), "a refusal without a message");

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -376,4 +376,4 @@ bool ArchiveFile::writeEmptyArchive()
     return true;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

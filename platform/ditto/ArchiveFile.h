@@ -20,7 +20,7 @@
 #include <vector>
 #include <zip.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 class ArchiveFile {
 public:
@@ -88,4 +88,4 @@ bool removeOlderDestination(const char* destination, const char* source);
 // The signals that installSignalCleanup() handles.
 const sigset_t& cleanupSignals();
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -337,4 +337,4 @@ zip_int64_t Archiver::entryCallback(void* state, void* data, zip_uint64_t length
     }
 }
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct ArchiveOptions {
     std::string source;
@@ -79,4 +79,4 @@ private:
     std::string m_sourceError; // the first read or compression error, in words
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -1,6 +1,6 @@
 #include "platform/ditto/CommandLine.h"
 
-namespace fw::ditto {
+namespace ditto {
 
 std::string CommandLine::usage()
 {
@@ -74,4 +74,4 @@ std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& arg
     return result;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

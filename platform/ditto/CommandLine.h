@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct Invocation {
     std::string source;      // SRC as given
@@ -34,4 +34,4 @@ private:
     std::string m_error;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -268,4 +268,4 @@ std::string CompressionPipeline::readPiece(const TreeEntry& entry, std::uint64_t
     return {};
 }
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct PipelineOptions {
     // How the pieces of a large file are compressed (see Deflater).
@@ -127,4 +127,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -6,7 +6,7 @@
 #include <new>
 #include <zlib.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 constexpr std::size_t kWindow = 32 * 1024; // deflate's window: how far back a match may reach
@@ -152,4 +152,4 @@ std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t
     return static_cast<std::uint32_t>(crc32_combine(crcA, crcB, static_cast<z_off_t>(sizeB)));
 }
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -26,7 +26,7 @@
 struct libdeflate_compressor;
 struct z_stream_s;
 
-namespace fw::ditto {
+namespace ditto {
 
 class Deflater {
 public:
@@ -69,4 +69,4 @@ std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size
 // CRC-32 of A followed by B, from the CRCs of both and B's length.
 std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB);
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -391,4 +391,4 @@ UniqueFd FileTree::openFile(const TreeEntry& entry, std::string& error) const
     return fd;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -17,7 +17,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct TreeEntry {
     enum class Kind { Directory, File, Symlink };
@@ -79,4 +79,4 @@ private:
     std::string m_error;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

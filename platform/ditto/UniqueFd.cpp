@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 {
@@ -29,4 +29,4 @@ int UniqueFd::release()
     return fd;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

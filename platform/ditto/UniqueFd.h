@@ -2,7 +2,7 @@
 // Owns a file descriptor and closes it at the end of its life. Closing keeps
 // errno as it was, so that a failed call's errno survives the descriptors
 // that go out of scope on the way back from it.
-namespace fw::ditto {
+namespace ditto {
 
 class UniqueFd {
 public:
@@ -25,4 +25,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 

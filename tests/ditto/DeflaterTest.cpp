@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 

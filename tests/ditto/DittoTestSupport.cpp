@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace fw::ditto::test {
+namespace ditto::test {
 
 namespace {
 
@@ -435,4 +435,4 @@ std::vector<std::string> compareTrees(const std::string& expected, const std::st
     return differences;
 }
 
-} // namespace fw::ditto::test
+} // namespace ditto::test

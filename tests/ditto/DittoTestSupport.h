@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace fw::ditto::test {
+namespace ditto::test {
 
 // The built program (its path comes from the build).
 std::string dittoPath();
@@ -87,4 +87,4 @@ std::vector<std::string> compareTrees(const std::string& expected, const std::st
 
 bool isRoot();
 
-} // namespace fw::ditto::test
+} // namespace ditto::test

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 
