@@ -18,10 +18,10 @@ namespace {
 // splitmix64: tiny, fast, and the same sequence everywhere.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next()
     {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -30,7 +30,7 @@ public:
     double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
 
 private:
-    std::uint64_t m_state;
+    std::uint64_t state_;
 };
 
 void check(bool ok, const std::string& what)
@@ -41,12 +41,12 @@ void check(bool ok, const std::string& what)
 
 class Writer {
 public:
-    explicit Writer(FixtureSummary& summary) : m_summary(summary) {}
+    explicit Writer(FixtureSummary& summary) : summary_(summary) {}
 
     void folder(const std::string& path)
     {
         check(mkdir(path.c_str(), 0755) == 0, "mkdir " + path);
-        ++m_summary.folders;
+        ++summary_.folders;
     }
     void file(const std::string& path, const std::string& data, mode_t mode = 0644)
     {
@@ -63,24 +63,24 @@ public:
         // A fixed time, so that archives of the fixture are the same every run.
         const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
         check(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0, "utimensat " + path);
-        ++m_summary.files;
-        m_summary.bytes += data.size();
+        ++summary_.files;
+        summary_.bytes += data.size();
     }
     void link(const std::string& target, const std::string& path)
     {
         check(symlink(target.c_str(), path.c_str()) == 0, "symlink " + path);
-        ++m_summary.symlinks;
+        ++summary_.symlinks;
     }
 
 private:
-    FixtureSummary& m_summary;
+    FixtureSummary& summary_;
 };
 
 // Pseudo-words from syllables, drawn with a Zipf-like skew: text that
 // compresses like prose or source code (about 3:1 with deflate).
 class TextMaker {
 public:
-    explicit TextMaker(Random& random) : m_random(random)
+    explicit TextMaker(Random& random) : random_(random)
     {
         static const char* const syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "to",  "vi", "qua", "str",
                                                 "ing", "er",  "on",  "al",  "ex",  "ed",  "pre", "de", "con", "ly",
@@ -88,10 +88,10 @@ public:
         constexpr std::size_t syllableCount = sizeof(syllables) / sizeof(syllables[0]);
         for (int i = 0; i < 6000; ++i) {
             std::string word;
-            const int parts = 1 + static_cast<int>(m_random.below(4));
+            const int parts = 1 + static_cast<int>(random_.below(4));
             for (int p = 0; p < parts; ++p)
-                word += syllables[m_random.below(syllableCount)];
-            m_words.push_back(word);
+                word += syllables[random_.below(syllableCount)];
+            words_.push_back(word);
         }
     }
 
@@ -103,14 +103,14 @@ public:
         std::size_t lineLength = 0;
         while (out.size() < size) {
             // Zipf-like: small indices much more often.
-            const double u = m_random.unit();
-            const std::size_t index = static_cast<std::size_t>(std::pow(u, 3.0) * static_cast<double>(m_words.size()));
-            out += m_words[std::min(index, m_words.size() - 1)];
-            out += punctuation[m_random.below(sizeof(punctuation) / sizeof(punctuation[0]))];
+            const double u = random_.unit();
+            const std::size_t index = static_cast<std::size_t>(std::pow(u, 3.0) * static_cast<double>(words_.size()));
+            out += words_[std::min(index, words_.size() - 1)];
+            out += punctuation[random_.below(sizeof(punctuation) / sizeof(punctuation[0]))];
             lineLength += 8;
-            if (lineLength > 60 + m_random.below(30)) {
+            if (lineLength > 60 + random_.below(30)) {
                 out += '\n';
-                if (m_random.below(4) == 0)
+                if (random_.below(4) == 0)
                     out += "    ";
                 lineLength = 0;
             }
@@ -120,8 +120,8 @@ public:
     }
 
 private:
-    Random& m_random;
-    std::vector<std::string> m_words;
+    Random& random_;
+    std::vector<std::string> words_;
 };
 
 std::string randomBytes(Random& random, std::size_t size)

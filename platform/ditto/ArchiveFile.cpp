@@ -47,13 +47,13 @@ volatile std::sig_atomic_t g_destinationReplaced = 0;
 // pipeline's workers block these signals for good: only this thread sees them).
 class SignalBlock {
 public:
-    SignalBlock() { pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &m_previous); }
-    ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalBlock() { pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &previous_); }
+    ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
     SignalBlock(const SignalBlock&) = delete;
     SignalBlock& operator=(const SignalBlock&) = delete;
 
 private:
-    sigset_t m_previous;
+    sigset_t previous_;
 };
 
 extern "C" void removeTempAndDie(int signal)
@@ -131,15 +131,15 @@ bool removeOlderDestination(const char* destination, const char* source)
     return unlink(destination) == 0;
 }
 
-ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : m_destination(std::move(destination)), m_kind(kind)
+ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : destination_(std::move(destination)), kind_(kind)
 {
-    zip_error_init(&m_zipError);
+    zip_error_init(&zipError_);
 }
 
 ArchiveFile::~ArchiveFile()
 {
     rollback();
-    zip_error_fini(&m_zipError);
+    zip_error_fini(&zipError_);
 }
 
 std::string ArchiveFile::folderOf(const std::string& path)
@@ -168,9 +168,9 @@ mode_t ArchiveFile::newFileMode()
 
 bool ArchiveFile::fail(int zipError, int systemError, const std::string& message)
 {
-    zip_error_set(&m_zipError, zipError, systemError);
-    if (m_message.empty())
-        m_message = message;
+    zip_error_set(&zipError_, zipError, systemError);
+    if (message_.empty())
+        message_ = message;
     return false;
 }
 
@@ -196,10 +196,10 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
             ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
     case ZIP_SOURCE_STAT:
         // "No such archive yet": libzip starts a new, empty one.
-        zip_error_set(&m_zipError, ZIP_ER_READ, ENOENT);
+        zip_error_set(&zipError_, ZIP_ER_READ, ENOENT);
         return -1;
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&m_zipError, data, length);
+        return zip_error_to_data(&zipError_, data, length);
     case ZIP_SOURCE_BEGIN_WRITE:
         return begin() ? 0 : -1;
     case ZIP_SOURCE_WRITE:
@@ -207,14 +207,14 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
                    ? static_cast<zip_int64_t>(length)
                    : -1;
     case ZIP_SOURCE_SEEK_WRITE: {
-        const zip_int64_t to = zip_source_seek_compute_offset(m_position, m_end, data, length, &m_zipError);
+        const zip_int64_t to = zip_source_seek_compute_offset(position_, end_, data, length, &zipError_);
         if (to < 0)
             return -1;
-        m_position = static_cast<std::uint64_t>(to);
+        position_ = static_cast<std::uint64_t>(to);
         return 0;
     }
     case ZIP_SOURCE_TELL_WRITE:
-        return static_cast<zip_int64_t>(m_position);
+        return static_cast<zip_int64_t>(position_);
     case ZIP_SOURCE_COMMIT_WRITE:
         return commit() ? 0 : -1;
     case ZIP_SOURCE_ROLLBACK_WRITE:
@@ -227,7 +227,7 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     case ZIP_SOURCE_FREE:
         return 0; // the ArchiveFile belongs to the Archiver
     default:
-        zip_error_set(&m_zipError, ZIP_ER_OPNOTSUPP, 0);
+        zip_error_set(&zipError_, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
@@ -235,14 +235,14 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
 bool ArchiveFile::begin()
 {
     rollback();
-    m_buffer.clear();
-    m_buffer.reserve(kBufferSize);
-    m_bufferStart = m_position = m_end = 0;
-    const std::string folder = folderOf(m_destination);
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+    bufferStart_ = position_ = end_ = 0;
+    const std::string folder = folderOf(destination_);
 
-    if (m_kind == TempKind::Unnamed && access("/proc/self/fd", X_OK) == 0) {
-        m_fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
+    if (kind_ == TempKind::Unnamed && access("/proc/self/fd", X_OK) == 0) {
+        fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
             return true;
         // EOPNOTSUPP/EISDIR/EINVAL: this file system has no unnamed files; use a named one.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -251,13 +251,13 @@ bool ArchiveFile::begin()
     }
 
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = tempNameFor(m_destination);
+        const std::string name = tempNameFor(destination_);
         SignalBlock block;
-        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
-            m_tempName = name;
+        fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            tempName_ = name;
             rememberForSignals(name);
-            fchmod(m_fd, newFileMode()); // a finished archive gets the usual mode of a new file
+            fchmod(fd_, newFileMode()); // a finished archive gets the usual mode of a new file
             return true;
         }
         if (errno != EEXIST)
@@ -269,99 +269,99 @@ bool ArchiveFile::begin()
 bool ArchiveFile::flush()
 {
     std::size_t done = 0;
-    while (done < m_buffer.size()) {
+    while (done < buffer_.size()) {
         const ssize_t n =
-            pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done, static_cast<off_t>(m_bufferStart + done));
+            pwrite(fd_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(bufferStart_ + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+            return fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
         }
         done += static_cast<std::size_t>(n);
     }
-    m_buffer.clear();
+    buffer_.clear();
     return true;
 }
 
 bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
 {
-    if (m_fd < 0)
+    if (fd_ < 0)
         return fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
     // The buffer holds one run of bytes; a write elsewhere (after a seek) flushes it first.
-    if (!m_buffer.empty() && m_position != m_bufferStart + m_buffer.size() && !flush())
+    if (!buffer_.empty() && position_ != bufferStart_ + buffer_.size() && !flush())
         return false;
-    if (m_buffer.size() + length > kBufferSize && !flush())
+    if (buffer_.size() + length > kBufferSize && !flush())
         return false;
-    if (m_buffer.empty())
-        m_bufferStart = m_position;
+    if (buffer_.empty())
+        bufferStart_ = position_;
     if (length >= kBufferSize) {
-        m_buffer.assign(data, data + length); // rare: libzip writes in small pieces
+        buffer_.assign(data, data + length); // rare: libzip writes in small pieces
         if (!flush())
             return false;
     } else {
-        m_buffer.insert(m_buffer.end(), data, data + length);
+        buffer_.insert(buffer_.end(), data, data + length);
     }
-    m_position += length;
-    m_end = std::max(m_end, m_position);
+    position_ += length;
+    end_ = std::max(end_, position_);
     return true;
 }
 
 bool ArchiveFile::commit()
 {
-    if (m_fd < 0)
+    if (fd_ < 0)
         return fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
     if (!flush())
         return false;
-    if (ftruncate(m_fd, static_cast<off_t>(m_end)) != 0)
-        return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+    if (ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+        return fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
 
-    if (m_tempName.empty()) {
+    if (tempName_.empty()) {
         // The unnamed file gets a fresh name first; link() never replaces, rename() does.
-        const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
-        for (int attempt = 0; attempt < 100 && m_tempName.empty(); ++attempt) {
-            const std::string name = tempNameFor(m_destination);
+        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < 100 && tempName_.empty(); ++attempt) {
+            const std::string name = tempNameFor(destination_);
             SignalBlock block;
             if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                m_tempName = name;
+                tempName_ = name;
                 rememberForSignals(name);
             } else if (errno != EEXIST) {
                 return fail(ZIP_ER_RENAME, errno,
-                            "cannot name the archive '" + m_destination + "': " + std::strerror(errno));
+                            "cannot name the archive '" + destination_ + "': " + std::strerror(errno));
             }
         }
-        if (m_tempName.empty())
-            return fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + m_destination + "'");
+        if (tempName_.empty())
+            return fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + destination_ + "'");
     }
 
-    if (close(m_fd) != 0) {
-        m_fd = -1;
-        return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+    if (close(fd_) != 0) {
+        fd_ = -1;
+        return fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
     }
-    m_fd = -1;
+    fd_ = -1;
     SignalBlock block;
-    if (rename(m_tempName.c_str(), m_destination.c_str()) != 0)
+    if (rename(tempName_.c_str(), destination_.c_str()) != 0)
         return fail(ZIP_ER_RENAME, errno,
-                    "cannot write the archive as '" + m_destination + "': " + std::strerror(errno));
-    m_tempName.clear();
+                    "cannot write the archive as '" + destination_ + "': " + std::strerror(errno));
+    tempName_.clear();
     forgetForSignals();
-    if (g_signalDestinationSet && m_destination == g_signalDestination)
+    if (g_signalDestinationSet && destination_ == g_signalDestination)
         g_destinationReplaced = 1; // this run's archive now: a signal leaves it
     return true;
 }
 
 void ArchiveFile::rollback()
 {
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
-    if (!m_tempName.empty()) {
+    if (!tempName_.empty()) {
         SignalBlock block;
-        unlink(m_tempName.c_str());
-        m_tempName.clear();
+        unlink(tempName_.c_str());
+        tempName_.clear();
         forgetForSignals();
     }
-    m_buffer.clear();
+    buffer_.clear();
 }
 
 bool ArchiveFile::writeEmptyArchive()

@@ -40,7 +40,7 @@ public:
     bool writeEmptyArchive();
 
     // A sentence on what went wrong, empty when nothing did (or libzip knows better).
-    const std::string& error() const { return m_message; }
+    const std::string& error() const { return message_; }
 
     // The folder DST is in (".") for a bare name.
     static std::string folderOf(const std::string& path);
@@ -59,16 +59,16 @@ private:
     void rollback();
     bool fail(int zipError, int systemError, const std::string& message);
 
-    std::string m_destination;
-    TempKind m_kind;
-    int m_fd = -1;
-    std::string m_tempName; // a named temporary file that exists now (to remove on failure)
-    std::vector<std::uint8_t> m_buffer;
-    std::uint64_t m_bufferStart = 0; // file offset of m_buffer[0]
-    std::uint64_t m_position = 0;    // where the next write goes
-    std::uint64_t m_end = 0;         // the file's length so far
-    zip_error_t m_zipError;
-    std::string m_message;
+    std::string destination_;
+    TempKind kind_;
+    int fd_ = -1;
+    std::string tempName_; // a named temporary file that exists now (to remove on failure)
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferStart_ = 0; // file offset of buffer_[0]
+    std::uint64_t position_ = 0;    // where the next write goes
+    std::uint64_t end_ = 0;         // the file's length so far
+    zip_error_t zipError_;
+    std::string message_;
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove a named temporary archive before

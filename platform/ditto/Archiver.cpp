@@ -55,38 +55,38 @@ struct Archiver::EntrySource {
     EntrySource& operator=(const EntrySource&) = delete;
 };
 
-Archiver::Archiver(ArchiveOptions options) : m_options(std::move(options)) {}
+Archiver::Archiver(ArchiveOptions options) : options_(std::move(options)) {}
 
 Archiver::~Archiver() = default;
 
 bool Archiver::fail(std::string message)
 {
-    if (m_error.empty())
-        m_error = std::move(message);
+    if (error_.empty())
+        error_ = std::move(message);
     return false;
 }
 
 bool Archiver::run()
 {
-    m_error.clear();
-    m_warnings.clear();
-    m_sourceError.clear();
+    error_.clear();
+    warnings_.clear();
+    sourceError_.clear();
 
     const bool ok = [&] {
         FileTree tree;
-        if (!tree.walk(m_options.source, m_options.keepParent))
+        if (!tree.walk(options_.source, options_.keepParent))
             return fail(tree.error());
         for (const std::string& path : tree.skipped())
-            m_warnings.push_back("left out '" + path + "': not a file, folder or symlink");
+            warnings_.push_back("left out '" + path + "': not a file, folder or symlink");
 
-        const std::string folder = ArchiveFile::folderOf(m_options.destination);
+        const std::string folder = ArchiveFile::folderOf(options_.destination);
         struct stat st;
         if (stat(folder.c_str(), &st) != 0)
             return fail("the destination folder '" + folder + "' cannot be used: " + std::strerror(errno));
         if (!S_ISDIR(st.st_mode))
             return fail("the destination folder '" + folder + "' is not a folder");
-        if (stat(m_options.destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return fail("the destination '" + m_options.destination + "' is a folder");
+        if (stat(options_.destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return fail("the destination '" + options_.destination + "' is a folder");
         return write(tree);
     }();
 
@@ -99,27 +99,27 @@ void Archiver::removeStaleDestination()
 {
     // An older file at DST would pass for this run's archive. Never remove a
     // folder, nor SRC itself (ditto -c -k file file).
-    if (removeOlderDestination(m_options.destination.c_str(), m_options.source.c_str()))
-        m_warnings.push_back("removed the older '" + m_options.destination +
-                             "', so that no archive is taken "
-                             "for this failed run's");
+    if (removeOlderDestination(options_.destination.c_str(), options_.source.c_str()))
+        warnings_.push_back("removed the older '" + options_.destination +
+                            "', so that no archive is taken "
+                            "for this failed run's");
 }
 
 bool Archiver::write(const FileTree& tree)
 {
     const std::vector<TreeEntry>& entries = tree.entries();
-    ArchiveFile file(m_options.destination, m_options.temporary);
+    ArchiveFile file(options_.destination, options_.temporary);
     if (entries.empty()) {
         if (!file.writeEmptyArchive())
             return fail(file.error());
         return true;
     }
 
-    CompressionPipeline pipeline(tree, m_options.pipeline);
-    m_pipeline = &pipeline;
-    m_entries = &entries;
-    m_sources.clear();
-    m_sources.resize(entries.size());
+    CompressionPipeline pipeline(tree, options_.pipeline);
+    pipeline_ = &pipeline;
+    entries_ = &entries;
+    sources_.clear();
+    sources_.resize(entries.size());
 
     zip_error_t error;
     zip_error_init(&error);
@@ -130,8 +130,8 @@ bool Archiver::write(const FileTree& tree)
             zip_source_free(output);
         fail(std::string("cannot start the archive: ") + zip_error_strerror(&error));
         zip_error_fini(&error);
-        m_pipeline = nullptr;
-        m_entries = nullptr;
+        pipeline_ = nullptr;
+        entries_ = nullptr;
         return false;
     }
     zip_error_fini(&error);
@@ -146,12 +146,12 @@ bool Archiver::write(const FileTree& tree)
             ok = false;
             // The most specific message first: a file that could not be read,
             // then the archive file's own trouble, then libzip's word.
-            if (!m_sourceError.empty())
-                fail(m_sourceError);
+            if (!sourceError_.empty())
+                fail(sourceError_);
             else if (!file.error().empty())
                 fail(file.error());
             else
-                fail(std::string("cannot write the archive '") + m_options.destination +
+                fail(std::string("cannot write the archive '") + options_.destination +
                      "': " + zip_error_strerror(zip_get_error(archive)));
         } else {
             archive = nullptr; // zip_close freed it
@@ -162,8 +162,8 @@ bool Archiver::write(const FileTree& tree)
     if (archive)
         zip_discard(archive); // frees the sources; the ArchiveFile rolls back
     pipeline.stop();
-    m_pipeline = nullptr;
-    m_entries = nullptr;
+    pipeline_ = nullptr;
+    entries_ = nullptr;
     return ok;
 }
 
@@ -200,11 +200,11 @@ bool Archiver::addEntry(zip_t* archive, const TreeEntry& entry, std::size_t inde
         break;
     }
     case TreeEntry::Kind::File:
-        if (m_pipeline->plan(index).kind == FilePlan::Kind::Empty) {
+        if (pipeline_->plan(index).kind == FilePlan::Kind::Empty) {
             zip_source_t* s = zip_source_buffer(archive, nullptr, 0, 0);
             idx = s ? add(s) : -1;
         } else {
-            EntrySource& state = m_sources[index];
+            EntrySource& state = sources_[index];
             state.archiver = this;
             state.entry = index;
             zip_source_t* s = zip_source_function(archive, &Archiver::entryCallback, &state);
@@ -240,17 +240,17 @@ zip_int64_t Archiver::entryCallback(void* state, void* data, zip_uint64_t length
 {
     EntrySource& s = *static_cast<EntrySource*>(state);
     Archiver& self = *s.archiver;
-    CompressionPipeline& pipeline = *self.m_pipeline;
+    CompressionPipeline& pipeline = *self.pipeline_;
     const FilePlan& plan = pipeline.plan(s.entry);
-    const std::uint64_t expectedSize = (*self.m_entries)[s.entry].size;
+    const std::uint64_t expectedSize = (*self.entries_)[s.entry].size;
 
     // The pipeline's result for unit u, or nullptr (with the error recorded) when it failed.
     auto unit = [&](std::size_t u) -> const UnitResult* {
         const UnitResult& r = pipeline.wait(u);
         if (r.error.empty())
             return &r;
-        if (self.m_sourceError.empty())
-            self.m_sourceError = r.error;
+        if (self.sourceError_.empty())
+            self.sourceError_ = r.error;
         zip_error_set(&s.error, ZIP_ER_READ, EIO);
         return nullptr;
     };

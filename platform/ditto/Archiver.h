@@ -56,9 +56,9 @@ public:
     // Writes the archive. On failure returns false with error() set.
     bool run();
 
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return error_; }
     // Things left out (special files), one sentence each.
-    const std::vector<std::string>& warnings() const { return m_warnings; }
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
     struct EntrySource; // the libzip source of one file's compressed data
@@ -70,13 +70,13 @@ private:
 
     static zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
 
-    ArchiveOptions m_options;
-    std::string m_error;
-    std::vector<std::string> m_warnings;
-    CompressionPipeline* m_pipeline = nullptr;         // while write() runs
-    const std::vector<TreeEntry>* m_entries = nullptr; // while write() runs
-    std::vector<EntrySource> m_sources;
-    std::string m_sourceError; // the first read or compression error, in words
+    ArchiveOptions options_;
+    std::string error_;
+    std::vector<std::string> warnings_;
+    CompressionPipeline* pipeline_ = nullptr;         // while write() runs
+    const std::vector<TreeEntry>* entries_ = nullptr; // while write() runs
+    std::vector<EntrySource> sources_;
+    std::string sourceError_; // the first read or compression error, in words
 };
 
 } // namespace ditto

@@ -25,13 +25,13 @@ public:
     // and leaves the reason in error().
     std::optional<Invocation> parse(const std::vector<std::string>& args);
 
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return error_; }
 
     // The usage text (several lines, ends with a newline).
     static std::string usage();
 
 private:
-    std::string m_error;
+    std::string error_;
 };
 
 } // namespace ditto

@@ -52,16 +52,16 @@ public:
     // across the start of a piece.
     bool pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out);
 
-    int level() const { return m_level; }
+    int level() const { return level_; }
 
 private:
-    int m_level;
-    libdeflate_compressor* m_libdeflate = nullptr;
-    std::unique_ptr<z_stream_s> m_zlib;
-    bool m_zlibReady = false;
-    std::unique_ptr<z_stream_s> m_inflater; // pieceLibdeflate(): finds the last block
-    bool m_inflaterReady = false;
-    std::vector<std::uint8_t> m_scratch; // libdeflate's output, before it is copied out at its size
+    int level_;
+    libdeflate_compressor* libdeflate_ = nullptr;
+    std::unique_ptr<z_stream_s> zlib_;
+    bool zlibReady_ = false;
+    std::unique_ptr<z_stream_s> inflater_; // pieceLibdeflate(): finds the last block
+    bool inflaterReady_ = false;
+    std::vector<std::uint8_t> scratch_; // libdeflate's output, before it is copied out at its size
 };
 
 // CRC-32 (the zip one) of data, continuing crc.

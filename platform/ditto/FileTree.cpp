@@ -162,13 +162,13 @@ int openBeneath(int root, const char* relative)
 
 bool FileTree::fail(const std::string& what, const std::string& path, int error)
 {
-    m_error = describe(what, path, error);
+    error_ = describe(what, path, error);
     return false;
 }
 
 bool FileTree::failChanged(const std::string& path)
 {
-    m_error = changedMessage(path);
+    error_ = changedMessage(path);
     return false;
 }
 
@@ -189,11 +189,11 @@ std::string FileTree::topName(const std::string& source)
 
 bool FileTree::walk(const std::string& source, bool keepParent)
 {
-    m_entries.clear();
-    m_skipped.clear();
-    m_error.clear();
-    m_root.reset();
-    m_prefixLength = 0;
+    entries_.clear();
+    skipped_.clear();
+    error_.clear();
+    root_.reset();
+    prefixLength_ = 0;
 
     const std::string root = stripTrailingSlashes(source);
     struct stat st;
@@ -204,11 +204,11 @@ bool FileTree::walk(const std::string& source, bool keepParent)
         // A single file: its name is the entry, with or without --keepParent.
         TreeEntry e = makeEntry(TreeEntry::Kind::File, topName(root), st);
         e.path = root;
-        m_entries.push_back(std::move(e));
+        entries_.push_back(std::move(e));
         return true;
     }
     if (!S_ISDIR(st.st_mode)) {
-        m_error = "the source '" + source + "' is neither a folder nor a file";
+        error_ = "the source '" + source + "' is neither a folder nor a file";
         return false;
     }
 
@@ -216,7 +216,7 @@ bool FileTree::walk(const std::string& source, bool keepParent)
     if (keepParent) {
         const std::string top = topName(root);
         if (top.empty() || top == "/") {
-            m_error = "--keepParent needs a folder with a name, not '" + source + "'";
+            error_ = "--keepParent needs a folder with a name, not '" + source + "'";
             return false;
         }
         prefix = top + "/";
@@ -231,9 +231,9 @@ bool FileTree::walk(const std::string& source, bool keepParent)
     if (!sameFile(st, opened))
         return failChanged(source);
     if (keepParent)
-        m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, prefix, opened));
-    m_root = std::move(fd);
-    m_prefixLength = prefix.size();
+        entries_.push_back(makeEntry(TreeEntry::Kind::Directory, prefix, opened));
+    root_ = std::move(fd);
+    prefixLength_ = prefix.size();
     return walkFolders(root == "/" ? std::string() : root, prefix);
 }
 
@@ -258,19 +258,19 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
     std::vector<Level> levels(1);
     {
         struct stat st;
-        if (fstat(m_root.get(), &st) != 0)
+        if (fstat(root_.get(), &st) != 0)
             return fail("cannot read the folder", rootPath, errno);
         Level& top = levels.back();
         top.device = st.st_dev;
         top.inode = st.st_ino;
         top.pathLength = path.size();
         top.prefixLength = prefix.size();
-        if (!listNames(m_root.get(), top.names))
+        if (!listNames(root_.get(), top.names))
             return fail("cannot read the folder", rootPath.empty() ? "/" : rootPath, errno);
     }
 
     UniqueFd held; // the current folder when it is not SRC's
-    int fd = m_root.get();
+    int fd = root_.get();
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.names.size()) {
@@ -283,7 +283,7 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
             prefix.resize(parent.prefixLength);
             if (levels.size() == 1) {
                 held.reset();
-                fd = m_root.get();
+                fd = root_.get();
                 continue;
             }
             // O_PATH: the parent is not listed again, only looked into.
@@ -308,9 +308,9 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
         if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode) || folder) {
             const std::size_t length = prefix.size() + name.size() + (folder ? 1 : 0);
             if (length > kMaxNameLength) {
-                m_error = "cannot archive '" + shown(childPath) + "': its name in the archive would be " +
-                          std::to_string(length) + " bytes long, and a zip entry's name can have at most " +
-                          std::to_string(kMaxNameLength);
+                error_ = "cannot archive '" + shown(childPath) + "': its name in the archive would be " +
+                         std::to_string(length) + " bytes long, and a zip entry's name can have at most " +
+                         std::to_string(kMaxNameLength);
                 return false;
             }
         }
@@ -319,19 +319,19 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
             TreeEntry e = makeEntry(TreeEntry::Kind::Symlink, prefix + name, st);
             if (!readLink(fd, name.c_str(), static_cast<std::uint64_t>(st.st_size), e.linkTarget))
                 return fail("cannot read the symlink", childPath, errno);
-            m_entries.push_back(std::move(e));
+            entries_.push_back(std::move(e));
         } else if (S_ISREG(st.st_mode)) {
             TreeEntry e = makeEntry(TreeEntry::Kind::File, prefix + name, st);
             e.path = childPath;
-            m_entries.push_back(std::move(e));
+            entries_.push_back(std::move(e));
         } else if (folder) {
             if (levels.size() > kMaxDepth) {
-                m_error = "cannot archive '" + shown(childPath) + "': it is more than " + std::to_string(kMaxDepth) +
-                          " folders deep, too deep for an archive";
+                error_ = "cannot archive '" + shown(childPath) + "': it is more than " + std::to_string(kMaxDepth) +
+                         " folders deep, too deep for an archive";
                 return false;
             }
             std::string childPrefix = prefix + name + "/";
-            m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, childPrefix, st));
+            entries_.push_back(makeEntry(TreeEntry::Kind::Directory, childPrefix, st));
             // O_NOFOLLOW and the device and inode: had the folder been
             // swapped since the fstatat above, the walk stops here instead of
             // listing something else.
@@ -363,7 +363,7 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
             next.prefixLength = prefix.size();
             levels.push_back(std::move(next));
         } else {
-            m_skipped.push_back(childPath); // FIFO, socket or device: no data to archive
+            skipped_.push_back(childPath); // FIFO, socket or device: no data to archive
         }
     }
     return true;
@@ -372,8 +372,8 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
 UniqueFd FileTree::openFile(const TreeEntry& entry, std::string& error) const
 {
     // SRC itself as the one file is opened by its path, as the command line gave it.
-    UniqueFd fd(m_root.valid() ? openBeneath(m_root.get(), entry.name.c_str() + m_prefixLength)
-                               : open(entry.path.c_str(), kFileFlags));
+    UniqueFd fd(root_.valid() ? openBeneath(root_.get(), entry.name.c_str() + prefixLength_)
+                              : open(entry.path.c_str(), kFileFlags));
     if (!fd.valid()) {
         error = errno == ELOOP || errno == ENOTDIR || errno == EXDEV ? changedMessage(entry.path)
                                                                      : describe("cannot open", entry.path, errno);

@@ -52,9 +52,9 @@ public:
     // The walk holds at most four descriptors open, however deep the tree.
     bool walk(const std::string& source, bool keepParent);
 
-    const std::vector<TreeEntry>& entries() const { return m_entries; }
-    const std::vector<std::string>& skipped() const { return m_skipped; }
-    const std::string& error() const { return m_error; }
+    const std::vector<TreeEntry>& entries() const { return entries_; }
+    const std::vector<std::string>& skipped() const { return skipped_; }
+    const std::string& error() const { return error_; }
 
     // Opens a file of entries() for reading: found from SRC's folder one
     // folder at a time, through no symlink, and only when it is still the
@@ -72,11 +72,11 @@ private:
     bool fail(const std::string& what, const std::string& path, int error);
     bool failChanged(const std::string& path);
 
-    UniqueFd m_root;                // SRC's folder; none when SRC is a file
-    std::size_t m_prefixLength = 0; // of the names' leading "SRC/" (keepParent)
-    std::vector<TreeEntry> m_entries;
-    std::vector<std::string> m_skipped;
-    std::string m_error;
+    UniqueFd root_;                // SRC's folder; none when SRC is a file
+    std::size_t prefixLength_ = 0; // of the names' leading "SRC/" (keepParent)
+    std::vector<TreeEntry> entries_;
+    std::vector<std::string> skipped_;
+    std::string error_;
 };
 
 } // namespace ditto

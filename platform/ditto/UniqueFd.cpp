@@ -14,18 +14,18 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 
 void UniqueFd::reset(int fd)
 {
-    if (m_fd >= 0 && m_fd != fd) {
+    if (fd_ >= 0 && fd_ != fd) {
         const int saved = errno;
-        close(m_fd);
+        close(fd_);
         errno = saved;
     }
-    m_fd = fd;
+    fd_ = fd;
 }
 
 int UniqueFd::release()
 {
-    const int fd = m_fd;
-    m_fd = -1;
+    const int fd = fd_;
+    fd_ = -1;
     return fd;
 }
 

@@ -7,22 +7,22 @@ namespace ditto {
 class UniqueFd {
 public:
     UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
+    explicit UniqueFd(int fd) : fd_(fd) {}
     ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept;
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
 
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
     // Closes the descriptor held (if any) and holds fd instead.
     void reset(int fd = -1);
     // Gives the descriptor up without closing it.
     int release();
 
 private:
-    int m_fd = -1;
+    int fd_ = -1;
 };
 
 } // namespace ditto

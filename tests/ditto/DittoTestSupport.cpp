@@ -46,12 +46,12 @@ TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "ditto-test-XXXXXX").string();
     check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    m_path = pattern;
+    path_ = pattern;
     // Others may look in: some tests run ditto as an unprivileged user.
-    check(chmod(m_path.c_str(), 0755) == 0, "chmod " + m_path);
+    check(chmod(path_.c_str(), 0755) == 0, "chmod " + path_);
 }
 
-TempFolder::~TempFolder() { removeTree(m_path); }
+TempFolder::~TempFolder() { removeTree(path_); }
 
 void makeFolder(const std::string& path, mode_t mode)
 {
