@@ -24,7 +24,7 @@ constexpr std::size_t kBufferSize = 1u << 20;
 char g_signalTemp[PATH_MAX + 1];
 volatile std::sig_atomic_t g_signalTempSet = 0;
 
-void rememberForSignals(const std::string& name)
+void RememberForSignals(const std::string& name)
 {
     g_signalTempSet = 0;
     if (name.size() <= PATH_MAX) {
@@ -33,7 +33,7 @@ void rememberForSignals(const std::string& name)
     }
 }
 
-void forgetForSignals() { g_signalTempSet = 0; }
+void ForgetForSignals() { g_signalTempSet = 0; }
 
 // The destination (and source) the signal handler guards, and whether the
 // new archive has taken the destination's name.
@@ -47,7 +47,7 @@ volatile std::sig_atomic_t g_destinationReplaced = 0;
 // pipeline's workers block these signals for good: only this thread sees them).
 class SignalBlock {
 public:
-    SignalBlock() { pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &previous_); }
+    SignalBlock() { pthread_sigmask(SIG_BLOCK, &CleanupSignals(), &previous_); }
     ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
     SignalBlock(const SignalBlock&) = delete;
     SignalBlock& operator=(const SignalBlock&) = delete;
@@ -56,17 +56,17 @@ private:
     sigset_t previous_;
 };
 
-extern "C" void removeTempAndDie(int signal)
+extern "C" void RemoveTempAndDie(int signal)
 {
     if (g_signalTempSet)
         unlink(g_signalTemp); // async-signal-safe
     if (g_signalDestinationSet && !g_destinationReplaced)
-        removeOlderDestination(g_signalDestination, g_signalSource);
+        RemoveOlderDestination(g_signalDestination, g_signalSource);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-std::string baseName(const std::string& path)
+std::string BaseName(const std::string& path)
 {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
@@ -78,21 +78,21 @@ std::string baseName(const std::string& path)
 // A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random),
 // <name> shortened when DST's own name is so long that the temporary one
 // would pass the file system's limit on a name.
-std::string tempNameFor(const std::string& destination)
+std::string TempNameFor(const std::string& destination)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix(6, 'x');
     for (char& c : suffix)
         c = kLetters[random() % (sizeof(kLetters) - 1)];
-    const std::string name = baseName(destination);
+    const std::string name = BaseName(destination);
     const std::size_t room = NAME_MAX - (1 + 1 + suffix.size());
-    return ArchiveFile::folderOf(destination) + "/." + name.substr(0, room) + "." + suffix;
+    return ArchiveFile::FolderOf(destination) + "/." + name.substr(0, room) + "." + suffix;
 }
 
 } // namespace
 
-const sigset_t& cleanupSignals()
+const sigset_t& CleanupSignals()
 {
     static const sigset_t set = [] {
         sigset_t s;
@@ -104,7 +104,7 @@ const sigset_t& cleanupSignals()
     return set;
 }
 
-void installSignalCleanup(const std::string& destination, const std::string& source)
+void InstallSignalCleanup(const std::string& destination, const std::string& source)
 {
     // A path too long to keep leaves the destination alone: better an older
     // archive than removing SRC itself unchecked.
@@ -116,10 +116,10 @@ void installSignalCleanup(const std::string& destination, const std::string& sou
         g_signalDestinationSet = 1;
     }
     for (int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, removeTempAndDie);
+        std::signal(s, RemoveTempAndDie);
 }
 
-bool removeOlderDestination(const char* destination, const char* source)
+bool RemoveOlderDestination(const char* destination, const char* source)
 {
     // lstat, stat and unlink only: async-signal-safe.
     struct stat dst;
@@ -138,11 +138,11 @@ ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : destination_(
 
 ArchiveFile::~ArchiveFile()
 {
-    rollback();
+    Rollback();
     zip_error_fini(&zipError_);
 }
 
-std::string ArchiveFile::folderOf(const std::string& path)
+std::string ArchiveFile::FolderOf(const std::string& path)
 {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
@@ -155,7 +155,7 @@ std::string ArchiveFile::folderOf(const std::string& path)
     return p.substr(0, slash);
 }
 
-mode_t ArchiveFile::newFileMode()
+mode_t ArchiveFile::NewFileMode()
 {
     // umask() can only be read by setting it; do it once, before any thread creates files.
     static const mode_t mode = [] {
@@ -166,7 +166,7 @@ mode_t ArchiveFile::newFileMode()
     return mode;
 }
 
-bool ArchiveFile::fail(int zipError, int systemError, const std::string& message)
+bool ArchiveFile::Fail(int zipError, int systemError, const std::string& message)
 {
     zip_error_set(&zipError_, zipError, systemError);
     if (message_.empty())
@@ -174,17 +174,17 @@ bool ArchiveFile::fail(int zipError, int systemError, const std::string& message
     return false;
 }
 
-zip_source_t* ArchiveFile::makeSource(zip_error_t* error)
+zip_source_t* ArchiveFile::MakeSource(zip_error_t* error)
 {
-    return zip_source_function_create(&ArchiveFile::callback, this, error);
+    return zip_source_function_create(&ArchiveFile::Callback, this, error);
 }
 
-zip_int64_t ArchiveFile::callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t ArchiveFile::Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    return static_cast<ArchiveFile*>(self)->handle(data, length, command);
+    return static_cast<ArchiveFile*>(self)->Handle(data, length, command);
 }
 
-zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t ArchiveFile::Handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
@@ -201,9 +201,9 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&zipError_, data, length);
     case ZIP_SOURCE_BEGIN_WRITE:
-        return begin() ? 0 : -1;
+        return Begin() ? 0 : -1;
     case ZIP_SOURCE_WRITE:
-        return write(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length))
+        return Write(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length))
                    ? static_cast<zip_int64_t>(length)
                    : -1;
     case ZIP_SOURCE_SEEK_WRITE: {
@@ -216,9 +216,9 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     case ZIP_SOURCE_TELL_WRITE:
         return static_cast<zip_int64_t>(position_);
     case ZIP_SOURCE_COMMIT_WRITE:
-        return commit() ? 0 : -1;
+        return Commit() ? 0 : -1;
     case ZIP_SOURCE_ROLLBACK_WRITE:
-        rollback();
+        Rollback();
         return 0;
     case ZIP_SOURCE_REMOVE:
         // Asked for when an archive ends up with no entries; the Archiver
@@ -232,13 +232,13 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     }
 }
 
-bool ArchiveFile::begin()
+bool ArchiveFile::Begin()
 {
-    rollback();
+    Rollback();
     buffer_.clear();
     buffer_.reserve(kBufferSize);
     bufferStart_ = position_ = end_ = 0;
-    const std::string folder = folderOf(destination_);
+    const std::string folder = FolderOf(destination_);
 
     if (kind_ == TempKind::Unnamed && access("/proc/self/fd", X_OK) == 0) {
         fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -246,27 +246,27 @@ bool ArchiveFile::begin()
             return true;
         // EOPNOTSUPP/EISDIR/EINVAL: this file system has no unnamed files; use a named one.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(ZIP_ER_TMPOPEN, errno,
+            return Fail(ZIP_ER_TMPOPEN, errno,
                         "cannot create the archive in '" + folder + "': " + std::strerror(errno));
     }
 
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = tempNameFor(destination_);
+        const std::string name = TempNameFor(destination_);
         SignalBlock block;
         fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             tempName_ = name;
-            rememberForSignals(name);
-            fchmod(fd_, newFileMode()); // a finished archive gets the usual mode of a new file
+            RememberForSignals(name);
+            fchmod(fd_, NewFileMode()); // a finished archive gets the usual mode of a new file
             return true;
         }
         if (errno != EEXIST)
             break;
     }
-    return fail(ZIP_ER_TMPOPEN, errno, "cannot create the archive in '" + folder + "': " + std::strerror(errno));
+    return Fail(ZIP_ER_TMPOPEN, errno, "cannot create the archive in '" + folder + "': " + std::strerror(errno));
 }
 
-bool ArchiveFile::flush()
+bool ArchiveFile::Flush()
 {
     std::size_t done = 0;
     while (done < buffer_.size()) {
@@ -275,7 +275,7 @@ bool ArchiveFile::flush()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
+            return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
         }
         done += static_cast<std::size_t>(n);
     }
@@ -283,20 +283,20 @@ bool ArchiveFile::flush()
     return true;
 }
 
-bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
+bool ArchiveFile::Write(const std::uint8_t* data, std::size_t length)
 {
     if (fd_ < 0)
-        return fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
+        return Fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
     // The buffer holds one run of bytes; a write elsewhere (after a seek) flushes it first.
-    if (!buffer_.empty() && position_ != bufferStart_ + buffer_.size() && !flush())
+    if (!buffer_.empty() && position_ != bufferStart_ + buffer_.size() && !Flush())
         return false;
-    if (buffer_.size() + length > kBufferSize && !flush())
+    if (buffer_.size() + length > kBufferSize && !Flush())
         return false;
     if (buffer_.empty())
         bufferStart_ = position_;
     if (length >= kBufferSize) {
         buffer_.assign(data, data + length); // rare: libzip writes in small pieces
-        if (!flush())
+        if (!Flush())
             return false;
     } else {
         buffer_.insert(buffer_.end(), data, data + length);
@@ -306,50 +306,50 @@ bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
     return true;
 }
 
-bool ArchiveFile::commit()
+bool ArchiveFile::Commit()
 {
     if (fd_ < 0)
-        return fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
-    if (!flush())
+        return Fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
+    if (!Flush())
         return false;
     if (ftruncate(fd_, static_cast<off_t>(end_)) != 0)
-        return fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
+        return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
 
     if (tempName_.empty()) {
         // The unnamed file gets a fresh name first; link() never replaces, rename() does.
         const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0; attempt < 100 && tempName_.empty(); ++attempt) {
-            const std::string name = tempNameFor(destination_);
+            const std::string name = TempNameFor(destination_);
             SignalBlock block;
             if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 tempName_ = name;
-                rememberForSignals(name);
+                RememberForSignals(name);
             } else if (errno != EEXIST) {
-                return fail(ZIP_ER_RENAME, errno,
+                return Fail(ZIP_ER_RENAME, errno,
                             "cannot name the archive '" + destination_ + "': " + std::strerror(errno));
             }
         }
         if (tempName_.empty())
-            return fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + destination_ + "'");
+            return Fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + destination_ + "'");
     }
 
     if (close(fd_) != 0) {
         fd_ = -1;
-        return fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
+        return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
     }
     fd_ = -1;
     SignalBlock block;
     if (rename(tempName_.c_str(), destination_.c_str()) != 0)
-        return fail(ZIP_ER_RENAME, errno,
+        return Fail(ZIP_ER_RENAME, errno,
                     "cannot write the archive as '" + destination_ + "': " + std::strerror(errno));
     tempName_.clear();
-    forgetForSignals();
+    ForgetForSignals();
     if (g_signalDestinationSet && destination_ == g_signalDestination)
         g_destinationReplaced = 1; // this run's archive now: a signal leaves it
     return true;
 }
 
-void ArchiveFile::rollback()
+void ArchiveFile::Rollback()
 {
     if (fd_ >= 0) {
         close(fd_);
@@ -359,18 +359,18 @@ void ArchiveFile::rollback()
         SignalBlock block;
         unlink(tempName_.c_str());
         tempName_.clear();
-        forgetForSignals();
+        ForgetForSignals();
     }
     buffer_.clear();
 }
 
-bool ArchiveFile::writeEmptyArchive()
+bool ArchiveFile::WriteEmptyArchive()
 {
     // End of central directory record: signature, then 18 zero bytes
     // (disk numbers, entry counts, directory size and offset, comment length).
     std::array<std::uint8_t, 22> record{0x50, 0x4b, 0x05, 0x06};
-    if (!begin() || !write(record.data(), record.size()) || !commit()) {
-        rollback();
+    if (!Begin() || !Write(record.data(), record.size()) || !Commit()) {
+        Rollback();
         return false;
     }
     return true;

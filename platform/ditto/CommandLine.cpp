@@ -2,7 +2,7 @@
 
 namespace ditto {
 
-std::string CommandLine::usage()
+std::string CommandLine::Usage()
 {
     return "usage: ditto -c -k [--rsrc|--norsrc|--sequesterRsrc] [--keepParent] SRC DST\n"
            "  Writes a zip archive of SRC (a folder or a file) to DST.\n"
@@ -12,7 +12,7 @@ std::string CommandLine::usage()
            "  This stand-in for the Mac tool supports this one form only.\n";
 }
 
-std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& args)
+std::optional<Invocation> CommandLine::Parse(const std::vector<std::string>& args)
 {
     error_.clear();
     bool create = false;

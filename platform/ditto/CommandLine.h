@@ -22,13 +22,13 @@ struct Invocation {
 class CommandLine {
 public:
     // Parses the arguments after the program name. On refusal, returns nullopt
-    // and leaves the reason in error().
-    std::optional<Invocation> parse(const std::vector<std::string>& args);
+    // and leaves the reason in Error().
+    std::optional<Invocation> Parse(const std::vector<std::string>& args);
 
-    const std::string& error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
     // The usage text (several lines, ends with a newline).
-    static std::string usage();
+    static std::string Usage();
 
 private:
     std::string error_;

@@ -17,13 +17,13 @@ namespace {
 
 constexpr std::size_t kDictionary = 32 * 1024; // deflate's window
 
-std::string describe(const std::string& what, const std::string& path, int error)
+std::string Describe(const std::string& what, const std::string& path, int error)
 {
     return what + " '" + path + "': " + std::strerror(error);
 }
 
 // Reads exactly length bytes at offset; a file that got shorter since the walk is an error.
-bool readFully(int fd, const std::string& path, std::uint64_t offset, std::uint8_t* to, std::size_t length,
+bool ReadFully(int fd, const std::string& path, std::uint64_t offset, std::uint8_t* to, std::size_t length,
                std::string& error)
 {
     std::size_t done = 0;
@@ -32,7 +32,7 @@ bool readFully(int fd, const std::string& path, std::uint64_t offset, std::uint8
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = describe("cannot read", path, errno);
+            error = Describe("cannot read", path, errno);
             return false;
         }
         if (n == 0) {
@@ -46,7 +46,7 @@ bool readFully(int fd, const std::string& path, std::uint64_t offset, std::uint8
 
 } // namespace
 
-unsigned CompressionPipeline::availableCores()
+unsigned CompressionPipeline::AvailableCores()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -60,24 +60,24 @@ unsigned CompressionPipeline::availableCores()
 }
 
 CompressionPipeline::CompressionPipeline(const FileTree& tree, PipelineOptions options)
-    : tree_(tree), entries_(tree.entries()), options_(options)
+    : tree_(tree), entries_(tree.Entries()), options_(options)
 {
     options_.level = std::clamp(options_.level, 1, 9);
     options_.pieceSize = std::max<std::size_t>(options_.pieceSize, 64 * 1024);
     options_.batchBytes = std::max<std::size_t>(options_.batchBytes, 1);
     options_.batchFiles = std::max<std::size_t>(options_.batchFiles, 1);
-    workerCount_ = options_.workers > 0 ? options_.workers : availableCores();
+    workerCount_ = options_.workers > 0 ? options_.workers : AvailableCores();
     if (options_.window == 0)
         options_.window = 2 * static_cast<std::size_t>(workerCount_) + 2;
-    plan();
+    Plan();
     // No point in more threads than units (an archive of folders and links needs none).
     workerCount_ = static_cast<unsigned>(std::min<std::size_t>(workerCount_, units_.size()));
     slots_.resize(options_.window);
 }
 
-CompressionPipeline::~CompressionPipeline() { stop(); }
+CompressionPipeline::~CompressionPipeline() { Stop(); }
 
-void CompressionPipeline::plan()
+void CompressionPipeline::Plan()
 {
     plans_.assign(entries_.size(), FilePlan{});
     Unit batch;
@@ -123,19 +123,19 @@ void CompressionPipeline::plan()
     closeBatch();
 }
 
-void CompressionPipeline::start()
+void CompressionPipeline::Start()
 {
     // The workers never see SIGINT, SIGTERM or SIGHUP (they inherit this
     // thread's mask while it is blocked): a handler that cleans up the archive
     // then runs on the writing thread, in step with it (see ArchiveFile).
     sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &previous);
+    pthread_sigmask(SIG_BLOCK, &CleanupSignals(), &previous);
     for (unsigned i = 0; i < workerCount_; ++i)
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this] { Work(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void CompressionPipeline::stop()
+void CompressionPipeline::Stop()
 {
     {
         std::lock_guard lock(mutex_);
@@ -147,7 +147,7 @@ void CompressionPipeline::stop()
     threads_.clear();
 }
 
-void CompressionPipeline::work()
+void CompressionPipeline::Work()
 {
     std::unique_ptr<Deflater> deflater;
     std::vector<std::uint8_t> buffer;
@@ -164,7 +164,7 @@ void CompressionPipeline::work()
         try {
             if (!deflater)
                 deflater = std::make_unique<Deflater>(options_.level);
-            result = run(units_[u], *deflater, buffer);
+            result = Run(units_[u], *deflater, buffer);
         } catch (const std::bad_alloc&) {
             result = UnitResult{};
             result.error = "out of memory";
@@ -182,7 +182,7 @@ void CompressionPipeline::work()
     }
 }
 
-const UnitResult& CompressionPipeline::wait(std::size_t unit)
+const UnitResult& CompressionPipeline::Wait(std::size_t unit)
 {
     std::unique_lock lock(mutex_);
     if (unit > released_) {
@@ -201,20 +201,20 @@ const UnitResult& CompressionPipeline::wait(std::size_t unit)
     return slot.result;
 }
 
-UnitResult CompressionPipeline::run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const
+UnitResult CompressionPipeline::Run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const
 {
     UnitResult result;
     if (!unit.isPiece) {
         result.parts.resize(unit.files.size());
         for (std::size_t i = 0; i < unit.files.size(); ++i) {
             const TreeEntry& e = entries_[unit.files[i]];
-            result.error = readWhole(e, buffer);
+            result.error = ReadWhole(e, buffer);
             if (!result.error.empty())
                 return result;
             CompressedData& part = result.parts[i];
             part.size = e.size;
-            part.crc = crc32Update(0, buffer.data(), static_cast<std::size_t>(e.size));
-            if (!deflater.whole(buffer.data(), static_cast<std::size_t>(e.size), part.bytes))
+            part.crc = Crc32Update(0, buffer.data(), static_cast<std::size_t>(e.size));
+            if (!deflater.Whole(buffer.data(), static_cast<std::size_t>(e.size), part.bytes))
                 throw std::bad_alloc();
         }
         return result;
@@ -225,45 +225,45 @@ UnitResult CompressionPipeline::run(const Unit& unit, Deflater& deflater, std::v
     // zlib's pieces also read the 32 KiB before them, their dictionary.
     const std::uint64_t from = zlib && unit.offset > kDictionary ? unit.offset - kDictionary : zlib ? 0 : unit.offset;
     const std::size_t dictionary = static_cast<std::size_t>(unit.offset - from);
-    result.error = readPiece(e, from, dictionary + unit.length, buffer);
+    result.error = ReadPiece(e, from, dictionary + unit.length, buffer);
     if (!result.error.empty())
         return result;
     result.parts.resize(1);
     CompressedData& part = result.parts[0];
     part.size = unit.length;
     const std::uint8_t* data = buffer.data() + dictionary;
-    part.crc = crc32Update(0, data, unit.length);
-    const bool ok = zlib ? deflater.piece(buffer.data(), dictionary, data, unit.length, unit.last, part.bytes)
-                         : deflater.pieceLibdeflate(data, unit.length, unit.last, part.bytes);
+    part.crc = Crc32Update(0, data, unit.length);
+    const bool ok = zlib ? deflater.Piece(buffer.data(), dictionary, data, unit.length, unit.last, part.bytes)
+                         : deflater.PieceLibdeflate(data, unit.length, unit.last, part.bytes);
     if (!ok)
         throw std::runtime_error("compressing a piece of '" + e.path + "' failed");
     return result;
 }
 
-std::string CompressionPipeline::readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const
+std::string CompressionPipeline::ReadWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const
 {
     std::string error;
-    const UniqueFd fd = tree_.openFile(entry, error);
-    if (!fd.valid())
+    const UniqueFd fd = tree_.OpenFile(entry, error);
+    if (!fd.Valid())
         return error;
     const std::size_t size = static_cast<std::size_t>(entry.size);
     if (buffer.size() < size)
         buffer.resize(size);
-    if (!readFully(fd.get(), entry.path, 0, buffer.data(), size, error))
+    if (!ReadFully(fd.Get(), entry.path, 0, buffer.data(), size, error))
         return error;
     return {};
 }
 
-std::string CompressionPipeline::readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
+std::string CompressionPipeline::ReadPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
                                            std::vector<std::uint8_t>& buffer) const
 {
     std::string error;
-    const UniqueFd fd = tree_.openFile(entry, error);
-    if (!fd.valid())
+    const UniqueFd fd = tree_.OpenFile(entry, error);
+    if (!fd.Valid())
         return error;
     if (buffer.size() < length)
         buffer.resize(length);
-    if (!readFully(fd.get(), entry.path, from, buffer.data(), length, error))
+    if (!ReadFully(fd.Get(), entry.path, from, buffer.data(), length, error))
         return error;
     return {};
 }

@@ -63,30 +63,30 @@ struct FilePlan {
 class CompressionPipeline {
 public:
     // Compresses the files of tree, which must outlive the pipeline (the
-    // files are read through it, see FileTree::openFile).
+    // files are read through it, see FileTree::OpenFile).
     CompressionPipeline(const FileTree& tree, PipelineOptions options);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
 
     // The plan for entry i of the tree (Empty for folders, links and empty files).
-    const FilePlan& plan(std::size_t entry) const { return plans_[entry]; }
-    std::size_t unitCount() const { return units_.size(); }
-    unsigned workerCount() const { return workerCount_; }
+    const FilePlan& Plan(std::size_t entry) const { return plans_[entry]; }
+    std::size_t UnitCount() const { return units_.size(); }
+    unsigned WorkerCount() const { return workerCount_; }
 
     // Starts the workers. Called once.
-    void start();
+    void Start();
 
     // Waits for unit u and returns its result. Units before u are released:
     // their results are freed and the workers may move on. Call with u never
     // decreasing. The reference is valid until a later unit is waited for.
-    const UnitResult& wait(std::size_t unit);
+    const UnitResult& Wait(std::size_t unit);
 
     // Stops the workers (those busy finish their current unit) and joins them.
-    void stop();
+    void Stop();
 
     // The number of cores this process may run on (its CPU affinity).
-    static unsigned availableCores();
+    static unsigned AvailableCores();
 
 private:
     struct Unit {
@@ -103,11 +103,11 @@ private:
         UnitResult result;
     };
 
-    void plan();
-    void work();
-    UnitResult run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const;
-    std::string readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const;
-    std::string readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
+    void Plan();
+    void Work();
+    UnitResult Run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const;
+    std::string ReadWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const;
+    std::string ReadPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
                           std::vector<std::uint8_t>& buffer) const;
 
     const FileTree& tree_;

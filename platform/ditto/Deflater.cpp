@@ -29,7 +29,7 @@ Deflater::~Deflater()
     libdeflate_free_compressor(libdeflate_);
 }
 
-bool Deflater::whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
+bool Deflater::Whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
 {
     const std::size_t bound = libdeflate_deflate_compress_bound(libdeflate_, size);
     if (scratch_.size() < bound)
@@ -41,7 +41,7 @@ bool Deflater::whole(const std::uint8_t* data, std::size_t size, std::vector<std
     return true;
 }
 
-bool Deflater::piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data,
+bool Deflater::Piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data,
                      std::size_t size, bool last, std::vector<std::uint8_t>& out)
 {
     z_stream* z = zlib_.get();
@@ -77,9 +77,9 @@ bool Deflater::piece(const std::uint8_t* dictionary, std::size_t dictionarySize,
     return true;
 }
 
-bool Deflater::pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out)
+bool Deflater::PieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out)
 {
-    if (!whole(data, size, out))
+    if (!Whole(data, size, out))
         return false;
     if (last)
         return true;
@@ -140,12 +140,12 @@ bool Deflater::pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool 
     return true;
 }
 
-std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
+std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
 {
     return libdeflate_crc32(crc, data, size);
 }
 
-std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB)
+std::uint32_t Crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB)
 {
     // zlib's combine takes the length as z_off_t, 64-bit on the platforms we build for.
     static_assert(sizeof(z_off_t) >= 8, "crc32_combine needs a 64-bit z_off_t for files over 2 GiB");

@@ -8,11 +8,11 @@ namespace ditto {
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 {
     if (this != &other)
-        reset(other.release());
+        Reset(other.Release());
     return *this;
 }
 
-void UniqueFd::reset(int fd)
+void UniqueFd::Reset(int fd)
 {
     if (fd_ >= 0 && fd_ != fd) {
         const int saved = errno;
@@ -22,7 +22,7 @@ void UniqueFd::reset(int fd)
     fd_ = fd;
 }
 
-int UniqueFd::release()
+int UniqueFd::Release()
 {
     const int fd = fd_;
     fd_ = -1;
