@@ -74,7 +74,7 @@ void ExpectSameTree(const std::string& expected, const std::string& actual)
 
 } // namespace
 
-TEST(DittoArchive, keepParent_topEntryIsTheBundleFolder)
+TEST(DittoArchive, KeepParent_TopEntryIsTheBundleFolder)
 {
     TempFolder t;
     MakeFolder(t / "src");
@@ -98,7 +98,7 @@ TEST(DittoArchive, keepParent_topEntryIsTheBundleFolder)
     ExpectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoArchive, withoutKeepParent_entriesAreTheFoldersContents)
+TEST(DittoArchive, WithoutKeepParent_EntriesAreTheFoldersContents)
 {
     TempFolder t;
     MakeBundle(t / "Foo.app");
@@ -114,7 +114,7 @@ TEST(DittoArchive, withoutKeepParent_entriesAreTheFoldersContents)
     ExpectSameTree(t / "Foo.app", t / "out");
 }
 
-TEST(DittoArchive, trailingSlashOnSource_sameTopName)
+TEST(DittoArchive, TrailingSlashOnSource_SameTopName)
 {
     TempFolder t;
     MakeBundle(t / "Foo.app");
@@ -122,7 +122,7 @@ TEST(DittoArchive, trailingSlashOnSource_sameTopName)
     EXPECT_EQ(ZipNames(t / "Foo.zip")[0], "Foo.app/");
 }
 
-TEST(DittoArchive, sourceIsAFile_oneEntryWithItsName)
+TEST(DittoArchive, SourceIsAFile_OneEntryWithItsName)
 {
     TempFolder t;
     WriteFile(t / "notes.txt", TextData(5000, 9), 0640);
@@ -136,7 +136,7 @@ TEST(DittoArchive, sourceIsAFile_oneEntryWithItsName)
     EXPECT_EQ(ReadFile(t / "out/notes.txt"), ReadFile(t / "notes.txt"));
 }
 
-TEST(DittoArchive, symlinks_storedAsLinksNeverFollowed_loopsAndDanglingLinksHarmless)
+TEST(DittoArchive, Symlinks_StoredAsLinksNeverFollowed_LoopsAndDanglingLinksHarmless)
 {
     TempFolder t;
     const std::string app = t / "src/Foo.app";
@@ -165,7 +165,7 @@ TEST(DittoArchive, symlinks_storedAsLinksNeverFollowed_loopsAndDanglingLinksHarm
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-TEST(DittoArchive, emptyFoldersAndFiles_roundTrip)
+TEST(DittoArchive, EmptyFoldersAndFiles_RoundTrip)
 {
     TempFolder t;
     MakeFolder(t / "src");
@@ -184,7 +184,7 @@ TEST(DittoArchive, emptyFoldersAndFiles_roundTrip)
     ExpectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoArchive, emptySourceFolder_withoutKeepParent_writesAnEmptyArchive)
+TEST(DittoArchive, EmptySourceFolder_WithoutKeepParent_WritesAnEmptyArchive)
 {
     TempFolder t;
     MakeFolder(t / "Empty.app");
@@ -199,7 +199,7 @@ TEST(DittoArchive, emptySourceFolder_withoutKeepParent_writesAnEmptyArchive)
     EXPECT_EQ(ZipNames(t / "E2.zip"), std::vector<std::string>{"Empty.app/"});
 }
 
-TEST(DittoArchive, modesAndTimes_keptThroughUnzip)
+TEST(DittoArchive, ModesAndTimes_KeptThroughUnzip)
 {
     TempFolder t;
     const std::string app = t / "src/M.app";
@@ -230,7 +230,7 @@ TEST(DittoArchive, modesAndTimes_keptThroughUnzip)
     EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
-TEST(DittoArchive, sameTree_sameBytes)
+TEST(DittoArchive, SameTree_SameBytes)
 {
     TempFolder t;
     MakeBundle(t / "Foo.app");
@@ -248,7 +248,7 @@ TEST(DittoArchive, sameTree_sameBytes)
     ExpectSameTree(t / "Foo.app", t / "out/Foo.app");
 }
 
-TEST(DittoArchive, existingDestination_replaced)
+TEST(DittoArchive, ExistingDestination_Replaced)
 {
     TempFolder t;
     MakeBundle(t / "Foo.app");
@@ -258,7 +258,7 @@ TEST(DittoArchive, existingDestination_replaced)
     EXPECT_EQ(ListFolder(t.Path()), (std::vector<std::string>{"Foo.app", "Foo.app.zip"}));
 }
 
-TEST(DittoArchive, destinationInsideTheSource_notArchivedIntoItself)
+TEST(DittoArchive, DestinationInsideTheSource_NotArchivedIntoItself)
 {
     TempFolder t;
     MakeBundle(t / "Foo.app");
@@ -267,7 +267,7 @@ TEST(DittoArchive, destinationInsideTheSource_notArchivedIntoItself)
         EXPECT_EQ(name.find("self.zip"), std::string::npos);
 }
 
-TEST(DittoArchive, relativePaths_work)
+TEST(DittoArchive, RelativePaths_Work)
 {
     TempFolder t;
     MakeBundle(t / "Foo.app");
@@ -281,7 +281,7 @@ TEST(DittoArchive, relativePaths_work)
     EXPECT_EQ(ZipNames(t / "dot.zip")[0], folderName + "/");
 }
 
-TEST(DittoArchive, kernelWithoutOpenat2_sameArchive)
+TEST(DittoArchive, KernelWithoutOpenat2_SameArchive)
 {
     // Where openat2 is missing (older kernels, sandboxes that refuse it), the
     // files are found one folder at a time: the archive is the same.

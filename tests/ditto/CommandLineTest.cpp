@@ -63,7 +63,7 @@ const std::vector<Form>& Forms()
 
 } // namespace
 
-TEST(DittoCommandLine, parse_table_acceptsTheProgramsFormAndRefusesTheRest)
+TEST(DittoCommandLine, Parse_Table_AcceptsTheProgramsFormAndRefusesTheRest)
 {
     for (const Form& form : Forms()) {
         SCOPED_TRACE("ditto " + Joined(form.args));
@@ -81,7 +81,7 @@ TEST(DittoCommandLine, parse_table_acceptsTheProgramsFormAndRefusesTheRest)
     }
 }
 
-TEST(DittoCommandLine, program_refusedForms_exitTwoWithUsageAndWriteNothing)
+TEST(DittoCommandLine, Program_RefusedForms_ExitTwoWithUsageAndWriteNothing)
 {
     TempFolder t;
     MakeFolder(t / "A.app");
@@ -103,7 +103,7 @@ TEST(DittoCommandLine, program_refusedForms_exitTwoWithUsageAndWriteNothing)
     }
 }
 
-TEST(DittoCommandLine, program_theProgramsCommandThroughTheShell_writesTheArchive)
+TEST(DittoCommandLine, Program_TheProgramsCommandThroughTheShell_WritesTheArchive)
 {
     TempFolder t;
     MakeFolder(t / "A.app");

@@ -85,7 +85,7 @@ FileTree Walked(const std::string& folder)
 
 } // namespace
 
-TEST(DittoDeflater, whole_inflatesBack)
+TEST(DittoDeflater, Whole_InflatesBack)
 {
     Deflater d(6);
     for (const std::string& input : {std::string(), std::string("a"), TextData(100000, 1), NoiseData(70000, 2)}) {
@@ -95,7 +95,7 @@ TEST(DittoDeflater, whole_inflatesBack)
     }
 }
 
-TEST(DittoDeflater, pieces_joinIntoOneStream)
+TEST(DittoDeflater, Pieces_JoinIntoOneStream)
 {
     const std::string input = TextData(300000, 3) + NoiseData(100000, 4) + TextData(123457, 5);
     for (std::size_t pieceSize : {std::size_t(65536), std::size_t(100000), std::size_t(1) << 20}) {
@@ -118,7 +118,7 @@ TEST(DittoDeflater, pieces_joinIntoOneStream)
     }
 }
 
-TEST(DittoDeflater, libdeflatePieces_joinIntoOneStream)
+TEST(DittoDeflater, LibdeflatePieces_JoinIntoOneStream)
 {
     // Many piece sizes, small ones included, so that the last block ends at
     // every bit position of its byte (0..7 unused bits) somewhere.
@@ -147,7 +147,7 @@ TEST(DittoDeflater, libdeflatePieces_joinIntoOneStream)
     }
 }
 
-TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream)
+TEST(DittoDeflater, PiecesWithDictionary_CompressAboutAsWellAsOneStream)
 {
     const std::string input = TextData(1u << 20, 6);
     Deflater d(6);
@@ -163,7 +163,7 @@ TEST(DittoDeflater, piecesWithDictionary_compressAboutAsWellAsOneStream)
     EXPECT_LT(static_cast<double>(joined), static_cast<double>(whole.size()) * 1.01);
 }
 
-TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers)
+TEST(DittoPipeline, EveryUnitInOrder_WithTinyWindowAndManyWorkers)
 {
     TempFolder t;
     std::map<std::string, std::string> contents;
@@ -192,7 +192,7 @@ TEST(DittoPipeline, everyUnitInOrder_withTinyWindowAndManyWorkers)
     }
 }
 
-TEST(DittoPipeline, fileShorterThanListed_reportsAnError)
+TEST(DittoPipeline, FileShorterThanListed_ReportsAnError)
 {
     TempFolder t;
     WriteFile(t / "f", TextData(5000, 1));
@@ -217,7 +217,7 @@ void PrintTo(const Swap& swap, std::ostream* out) { *out << swap.name; }
 
 class DittoTreeChanged : public ::testing::TestWithParam<Swap> {};
 
-TEST_P(DittoTreeChanged, readFailsClearlyAndNothingFromOutsideIsRead)
+TEST_P(DittoTreeChanged, ReadFailsClearlyAndNothingFromOutsideIsRead)
 {
     const Swap& swap = GetParam();
     TempFolder t;

@@ -84,7 +84,7 @@ std::string ReadFileOrFolder(const std::string& path)
 
 } // namespace
 
-TEST(DittoFailure, missingSource_exitOneNoArchive)
+TEST(DittoFailure, MissingSource_ExitOneNoArchive)
 {
     TempFolder t;
     const RunResult r =
@@ -96,7 +96,7 @@ TEST(DittoFailure, missingSource_exitOneNoArchive)
     EXPECT_TRUE(ListFolder(t.Path()).empty());
 }
 
-TEST(DittoFailure, missingDestinationFolder_exitOneNothingWritten)
+TEST(DittoFailure, MissingDestinationFolder_ExitOneNothingWritten)
 {
     TempFolder t;
     MakeApp(t / "A.app");
@@ -106,7 +106,7 @@ TEST(DittoFailure, missingDestinationFolder_exitOneNothingWritten)
     EXPECT_EQ(ListFolder(t.Path()), std::vector<std::string>{"A.app"});
 }
 
-TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept)
+TEST(DittoFailure, DestinationIsAFolder_RefusedAndTheFolderKept)
 {
     TempFolder t;
     MakeApp(t / "A.app");
@@ -118,7 +118,7 @@ TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept)
     EXPECT_EQ(ReadFile(t / "A.zip/keep"), "keep");
 }
 
-TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary)
+TEST(DittoFailure, UnwritableDestinationFolder_ExitOneNoArchiveNoTemporary)
 {
     TempFolder t;
     SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
@@ -132,7 +132,7 @@ TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary)
     EXPECT_TRUE(ListFolder(t / "locked").empty());
 }
 
-TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary)
+TEST(DittoFailure, UnreadableFileInTheBundle_ExitOneNoArchiveNoTemporary)
 {
     TempFolder t;
     SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
@@ -147,7 +147,7 @@ TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary)
     EXPECT_TRUE(ListFolder(t / "out").empty());
 }
 
-TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive)
+TEST(DittoFailure, UnreadableFolderInTheBundle_ExitOneNoArchive)
 {
     TempFolder t;
     SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
@@ -160,7 +160,7 @@ TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive)
     EXPECT_TRUE(ListFolder(t / "out").empty());
 }
 
-TEST(DittoPermissions, emptyFolderWithoutSearchPermission_archived)
+TEST(DittoPermissions, EmptyFolderWithoutSearchPermission_Archived)
 {
     // Listing a folder needs its read permission only; an empty one that
     // cannot be searched is archived like any other.
@@ -182,7 +182,7 @@ TEST(DittoPermissions, emptyFolderWithoutSearchPermission_archived)
     EXPECT_TRUE(found);
 }
 
-TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails)
+TEST(DittoFailure, OlderArchiveAtDestination_RemovedWhenTheRunFails)
 {
     // The program takes an archive's presence as success: a failed run must
     // not leave an older archive of that name to be mistaken for its own.
@@ -198,7 +198,7 @@ TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails)
     EXPECT_TRUE(ListFolder(t / "out").empty());
 }
 
-TEST(DittoFailure, libraryRunFailing_namedTemporaryRemovedToo)
+TEST(DittoFailure, LibraryRunFailing_NamedTemporaryRemovedToo)
 {
     TempFolder t;
     MakeApp(t / "A.app");
@@ -212,7 +212,7 @@ TEST(DittoFailure, libraryRunFailing_namedTemporaryRemovedToo)
     EXPECT_EQ(ListFolder(t.Path()), std::vector<std::string>{"A.app"});
 }
 
-TEST(DittoFailure, namedTemporary_successLeavesOnlyTheArchive)
+TEST(DittoFailure, NamedTemporary_SuccessLeavesOnlyTheArchive)
 {
     TempFolder t;
     MakeApp(t / "A.app");
@@ -230,7 +230,7 @@ TEST(DittoFailure, namedTemporary_successLeavesOnlyTheArchive)
     EXPECT_EQ(RunProgram({"/usr/bin/unzip", "-tq", t / "A.zip"}).status, 0);
 }
 
-TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary)
+TEST(DittoFailure, Interrupted_LeavesNoArchiveAndNoTemporary)
 {
     // A run stopped by SIGTERM part-way: nothing at DST, nothing beside it.
     TempFolder t;
@@ -262,7 +262,7 @@ TEST(DittoFailure, interrupted_leavesNoArchiveAndNoTemporary)
     }
 }
 
-TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite)
+TEST(DittoFailure, NamedTemporary_RemovedWhenTheRunIsKilledMidWrite)
 {
     // Where the file system has no unnamed files, the archive grows under a
     // hidden name; SIGTERM while it is there must remove it.
@@ -301,7 +301,7 @@ TEST(DittoFailure, namedTemporary_removedWhenTheRunIsKilledMidWrite)
     EXPECT_TRUE(left.empty()) << left.size() << " left, first: " << (left.empty() ? "" : left[0]);
 }
 
-TEST(DittoFailure, fileSizeLimit_exitOneWithAMessageNotASignal)
+TEST(DittoFailure, FileSizeLimit_ExitOneWithAMessageNotASignal)
 {
     // Under ulimit -f the archive's write fails with EFBIG; ditto reports it
     // like any failed write instead of dying of SIGXFSZ.
@@ -343,7 +343,7 @@ class DittoSignal : public ::testing::TestWithParam<int> {};
 
 } // namespace
 
-TEST_P(DittoSignal, duringTheRun_noArchiveLeftNotEvenAnOlderOne)
+TEST_P(DittoSignal, DuringTheRun_NoArchiveLeftNotEvenAnOlderOne)
 {
     // The run cannot finish before the signal: a sparse file of 256 GiB. The
     // signal comes once ditto has its handlers.
@@ -397,7 +397,7 @@ class DittoSignalCleanup : public ::testing::TestWithParam<AtDestination> {};
 
 } // namespace
 
-TEST_P(DittoSignalCleanup, removesAnOlderArchiveButNeverTheNewOneTheSourceOrAFolder)
+TEST_P(DittoSignalCleanup, RemovesAnOlderArchiveButNeverTheNewOneTheSourceOrAFolder)
 {
     const AtDestination& at = GetParam();
     TempFolder t;

@@ -55,7 +55,7 @@ class DittoDeepTree : public ::testing::TestWithParam<Deep> {};
 
 } // namespace
 
-TEST_P(DittoDeepTree, archivedWholeOrRefusedWithAMessage)
+TEST_P(DittoDeepTree, ArchivedWholeOrRefusedWithAMessage)
 {
     const Deep& deep = GetParam();
     TempFolder t;
@@ -117,7 +117,7 @@ constexpr std::size_t kInnermost = 6 + kLevels * 256 + 244;
 
 } // namespace
 
-TEST_P(DittoLongName, longerThanAZipNameTakes_refusedWithAMessage)
+TEST_P(DittoLongName, LongerThanAZipNameTakes_RefusedWithAMessage)
 {
     const LongName& last = GetParam();
     TempFolder t;

@@ -76,7 +76,7 @@ class DittoRoundTrip : public ::testing::TestWithParam<Shape> {};
 
 } // namespace
 
-TEST_P(DittoRoundTrip, mixedTree_unzipsToTheSameTree)
+TEST_P(DittoRoundTrip, MixedTree_UnzipsToTheSameTree)
 {
     TempFolder t;
     MakeFolder(t / "src");
@@ -173,7 +173,7 @@ void MakeHostileTree(const std::string& app)
 
 } // namespace
 
-TEST(DittoHostileNames, library_roundTripThroughUnzip)
+TEST(DittoHostileNames, Library_RoundTripThroughUnzip)
 {
     TempFolder t;
     MakeFolder(t / "src");
@@ -185,7 +185,7 @@ TEST(DittoHostileNames, library_roundTripThroughUnzip)
     ExpectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell)
+TEST(DittoHostileNames, Program_BundleWithAHostileNameThroughTheShell)
 {
     // The program's command: "/usr/bin/ditto -c -k --rsrc --keepParent " + path + " " + path + ".zip",
     // with each path escaped to one shell word, run by /bin/sh -c.
@@ -211,7 +211,7 @@ TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell)
     }
 }
 
-TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole)
+TEST(DittoManyEntries, MoreThan65535Entries_Zip64CountExtractsWhole)
 {
     TempFolder t;
     const std::string app = t / "src/Many.app";
@@ -242,7 +242,7 @@ TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole)
 //   test_ditto --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_fileOver4GiB*'
 // A sparse 5 GB file (mostly zeros, some data at the start, the 4 GiB mark
 // and the end) goes through a zip64 entry and comes back byte for byte.
-TEST(DittoZip64, DISABLED_fileOver4GiB_sparseFiveGigabytes_roundTrip)
+TEST(DittoZip64, DISABLED_FileOver4GiB_SparseFiveGigabytes_RoundTrip)
 {
     TempFolder t;
     const std::string app = t / "src/Big.app";
