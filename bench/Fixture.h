@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace fw::bench {
+namespace bench {
 
 struct FixtureSummary {
     std::uint64_t bytes = 0;
@@ -20,6 +20,6 @@ struct FixtureSummary {
 // Writes the bundle at `bundle` (which must not exist yet). scale 1.0 gives
 // about 150 MB; smaller scales shrink every file count and size.
 // Throws std::runtime_error on a file system error.
-FixtureSummary makeFixture(const std::string& bundle, double scale = 1.0);
+FixtureSummary MakeFixture(const std::string& bundle, double scale = 1.0);
 
-} // namespace fw::bench
+} // namespace bench

@@ -19,7 +19,7 @@ namespace {
 struct FixtureFolder {
     std::string root;
     std::string bundle;
-    fw::bench::FixtureSummary summary;
+    bench::FixtureSummary summary;
 
     FixtureFolder()
     {
@@ -29,12 +29,12 @@ struct FixtureFolder {
         root = pattern;
         bundle = root + "/Fixture.app";
         const char* scale = std::getenv("DITTO_BENCH_SCALE");
-        summary = fw::bench::makeFixture(bundle, scale ? std::atof(scale) : 0.2);
+        summary = bench::MakeFixture(bundle, scale ? std::atof(scale) : 0.2);
     }
     ~FixtureFolder() { std::filesystem::remove_all(root); }
 };
 
-FixtureFolder& fixture()
+FixtureFolder& Fixture()
 {
     static FixtureFolder f;
     return f;
@@ -42,16 +42,16 @@ FixtureFolder& fixture()
 
 void BM_Archive(benchmark::State& state)
 {
-    FixtureFolder& f = fixture();
-    fw::ditto::ArchiveOptions options;
+    FixtureFolder& f = Fixture();
+    ditto::ArchiveOptions options;
     options.source = f.bundle;
     options.destination = f.root + "/Fixture.app.zip";
     options.keepParent = true;
     options.pipeline.workers = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
-        fw::ditto::Archiver archiver(options);
-        if (!archiver.run())
-            state.SkipWithError(archiver.error().c_str());
+        ditto::Archiver archiver(options);
+        if (!archiver.Run())
+            state.SkipWithError(archiver.Error().c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.summary.bytes));
     state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size(options.destination)) / 1e6;
@@ -62,28 +62,28 @@ BENCHMARK(BM_Archive)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(bench
 // with their archive sizes: 0 libdeflate made joinable, 1 zlib with dictionaries.
 void BM_ArchivePieces(benchmark::State& state)
 {
-    FixtureFolder& f = fixture();
-    fw::ditto::ArchiveOptions options;
+    FixtureFolder& f = Fixture();
+    ditto::ArchiveOptions options;
     options.source = f.bundle;
     options.destination = f.root + "/Pieces.zip";
     options.keepParent = true;
     options.pipeline.workers = 1;
-    options.pipeline.pieces = state.range(0) == 0 ? fw::ditto::PipelineOptions::Pieces::Libdeflate
-                                                  : fw::ditto::PipelineOptions::Pieces::ZlibWithDictionary;
+    options.pipeline.pieces = state.range(0) == 0 ? ditto::PipelineOptions::Pieces::Libdeflate
+                                                  : ditto::PipelineOptions::Pieces::ZlibWithDictionary;
     for (auto _ : state) {
-        fw::ditto::Archiver archiver(options);
-        if (!archiver.run())
-            state.SkipWithError(archiver.error().c_str());
+        ditto::Archiver archiver(options);
+        if (!archiver.Run())
+            state.SkipWithError(archiver.Error().c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.summary.bytes));
     state.counters["archive_MB"] = static_cast<double>(std::filesystem::file_size(options.destination)) / 1e6;
 }
 BENCHMARK(BM_ArchivePieces)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-std::string sampleText()
+std::string SampleText()
 {
     // The fixture's own text: the first large text file is representative.
-    FixtureFolder& f = fixture();
+    FixtureFolder& f = Fixture();
     const std::string path = f.bundle + "/Contents/Resources/logs/history.log";
     std::string data(1u << 20, '\0');
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -96,12 +96,12 @@ std::string sampleText()
 
 void BM_DeflateWhole(benchmark::State& state)
 {
-    const std::string text = sampleText();
-    fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
+    const std::string text = SampleText();
+    ditto::Deflater deflater(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out;
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     for (auto _ : state)
-        deflater.whole(in, text.size(), out);
+        deflater.Whole(in, text.size(), out);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(text.size());
 }
@@ -109,13 +109,13 @@ BENCHMARK(BM_DeflateWhole)->DenseRange(4, 8, 1);
 
 void BM_DeflatePiece(benchmark::State& state)
 {
-    const std::string text = sampleText();
-    fw::ditto::Deflater deflater(static_cast<int>(state.range(0)));
+    const std::string text = SampleText();
+    ditto::Deflater deflater(static_cast<int>(state.range(0)));
     std::vector<std::uint8_t> out;
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t dictionary = 32 * 1024;
     for (auto _ : state)
-        deflater.piece(in, dictionary, in + dictionary, text.size() - dictionary, false, out);
+        deflater.Piece(in, dictionary, in + dictionary, text.size() - dictionary, false, out);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (text.size() - dictionary)));
     state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(text.size() - dictionary);
 }

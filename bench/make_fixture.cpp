@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     }
     try {
         const double scale = argc == 3 ? std::atof(argv[2]) : 1.0;
-        const fw::bench::FixtureSummary s = fw::bench::makeFixture(argv[1], scale);
+        const bench::FixtureSummary s = bench::MakeFixture(argv[1], scale);
         std::printf("%llu bytes in %llu files, %llu folders, %llu symlinks\n", static_cast<unsigned long long>(s.bytes),
                     static_cast<unsigned long long>(s.files), static_cast<unsigned long long>(s.folders),
                     static_cast<unsigned long long>(s.symlinks));

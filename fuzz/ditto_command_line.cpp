@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             args.push_back(in.ConsumeRandomLengthString(40));
     }
 
-    fw::ditto::CommandLine parser;
-    const auto invocation = parser.parse(args);
+    ditto::CommandLine parser;
+    const auto invocation = parser.Parse(args);
     if (!invocation) {
-        Check(!parser.error().empty(), "a refusal without a message");
+        Check(!parser.Error().empty(), "a refusal without a message");
         return 0;
     }
-    Check(parser.error().empty(), "an accepted command with a message");
+    Check(parser.Error().empty(), "an accepted command with a message");
     Check(!invocation->source.empty() && !invocation->destination.empty(), "an empty path accepted");
     // The two paths are the last two arguments, as given.
     Check(args.size() >= 4, "accepted without -c, -k and two paths");

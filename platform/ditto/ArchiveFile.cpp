@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr std::size_t kBufferSize = 1u << 20;
 char g_signalTemp[PATH_MAX + 1];
 volatile std::sig_atomic_t g_signalTempSet = 0;
 
-void rememberForSignals(const std::string& name)
+void RememberForSignals(const std::string& name)
 {
     g_signalTempSet = 0;
     if (name.size() <= PATH_MAX) {
@@ -33,7 +33,7 @@ void rememberForSignals(const std::string& name)
     }
 }
 
-void forgetForSignals() { g_signalTempSet = 0; }
+void ForgetForSignals() { g_signalTempSet = 0; }
 
 // The destination (and source) the signal handler guards, and whether the
 // new archive has taken the destination's name.
@@ -47,26 +47,26 @@ volatile std::sig_atomic_t g_destinationReplaced = 0;
 // pipeline's workers block these signals for good: only this thread sees them).
 class SignalBlock {
 public:
-    SignalBlock() { pthread_sigmask(SIG_BLOCK, &cleanupSignals(), &m_previous); }
-    ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalBlock() { pthread_sigmask(SIG_BLOCK, &CleanupSignals(), &previous_); }
+    ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
     SignalBlock(const SignalBlock&) = delete;
     SignalBlock& operator=(const SignalBlock&) = delete;
 
 private:
-    sigset_t m_previous;
+    sigset_t previous_;
 };
 
-extern "C" void removeTempAndDie(int signal)
+extern "C" void RemoveTempAndDie(int signal)
 {
     if (g_signalTempSet)
         unlink(g_signalTemp); // async-signal-safe
     if (g_signalDestinationSet && !g_destinationReplaced)
-        removeOlderDestination(g_signalDestination, g_signalSource);
+        RemoveOlderDestination(g_signalDestination, g_signalSource);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-std::string baseName(const std::string& path)
+std::string BaseName(const std::string& path)
 {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
@@ -78,21 +78,21 @@ std::string baseName(const std::string& path)
 // A fresh hidden name beside DST: "<folder>/.<name>.XXXXXX" (the X random),
 // <name> shortened when DST's own name is so long that the temporary one
 // would pass the file system's limit on a name.
-std::string tempNameFor(const std::string& destination)
+std::string TempNameFor(const std::string& destination)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix(6, 'x');
     for (char& c : suffix)
         c = kLetters[random() % (sizeof(kLetters) - 1)];
-    const std::string name = baseName(destination);
+    const std::string name = BaseName(destination);
     const std::size_t room = NAME_MAX - (1 + 1 + suffix.size());
-    return ArchiveFile::folderOf(destination) + "/." + name.substr(0, room) + "." + suffix;
+    return ArchiveFile::FolderOf(destination) + "/." + name.substr(0, room) + "." + suffix;
 }
 
 } // namespace
 
-const sigset_t& cleanupSignals()
+const sigset_t& CleanupSignals()
 {
     static const sigset_t set = [] {
         sigset_t s;
@@ -104,7 +104,7 @@ const sigset_t& cleanupSignals()
     return set;
 }
 
-void installSignalCleanup(const std::string& destination, const std::string& source)
+void InstallSignalCleanup(const std::string& destination, const std::string& source)
 {
     // A path too long to keep leaves the destination alone: better an older
     // archive than removing SRC itself unchecked.
@@ -116,10 +116,10 @@ void installSignalCleanup(const std::string& destination, const std::string& sou
         g_signalDestinationSet = 1;
     }
     for (int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, removeTempAndDie);
+        std::signal(s, RemoveTempAndDie);
 }
 
-bool removeOlderDestination(const char* destination, const char* source)
+bool RemoveOlderDestination(const char* destination, const char* source)
 {
     // lstat, stat and unlink only: async-signal-safe.
     struct stat dst;
@@ -131,18 +131,18 @@ bool removeOlderDestination(const char* destination, const char* source)
     return unlink(destination) == 0;
 }
 
-ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : m_destination(std::move(destination)), m_kind(kind)
+ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : destination_(std::move(destination)), kind_(kind)
 {
-    zip_error_init(&m_zipError);
+    zip_error_init(&zipError_);
 }
 
 ArchiveFile::~ArchiveFile()
 {
-    rollback();
-    zip_error_fini(&m_zipError);
+    Rollback();
+    zip_error_fini(&zipError_);
 }
 
-std::string ArchiveFile::folderOf(const std::string& path)
+std::string ArchiveFile::FolderOf(const std::string& path)
 {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/')
@@ -155,7 +155,7 @@ std::string ArchiveFile::folderOf(const std::string& path)
     return p.substr(0, slash);
 }
 
-mode_t ArchiveFile::newFileMode()
+mode_t ArchiveFile::NewFileMode()
 {
     // umask() can only be read by setting it; do it once, before any thread creates files.
     static const mode_t mode = [] {
@@ -166,25 +166,25 @@ mode_t ArchiveFile::newFileMode()
     return mode;
 }
 
-bool ArchiveFile::fail(int zipError, int systemError, const std::string& message)
+bool ArchiveFile::Fail(int zipError, int systemError, const std::string& message)
 {
-    zip_error_set(&m_zipError, zipError, systemError);
-    if (m_message.empty())
-        m_message = message;
+    zip_error_set(&zipError_, zipError, systemError);
+    if (message_.empty())
+        message_ = message;
     return false;
 }
 
-zip_source_t* ArchiveFile::makeSource(zip_error_t* error)
+zip_source_t* ArchiveFile::MakeSource(zip_error_t* error)
 {
-    return zip_source_function_create(&ArchiveFile::callback, this, error);
+    return zip_source_function_create(&ArchiveFile::Callback, this, error);
 }
 
-zip_int64_t ArchiveFile::callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t ArchiveFile::Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    return static_cast<ArchiveFile*>(self)->handle(data, length, command);
+    return static_cast<ArchiveFile*>(self)->Handle(data, length, command);
 }
 
-zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t ArchiveFile::Handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
@@ -196,29 +196,29 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
             ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
     case ZIP_SOURCE_STAT:
         // "No such archive yet": libzip starts a new, empty one.
-        zip_error_set(&m_zipError, ZIP_ER_READ, ENOENT);
+        zip_error_set(&zipError_, ZIP_ER_READ, ENOENT);
         return -1;
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&m_zipError, data, length);
+        return zip_error_to_data(&zipError_, data, length);
     case ZIP_SOURCE_BEGIN_WRITE:
-        return begin() ? 0 : -1;
+        return Begin() ? 0 : -1;
     case ZIP_SOURCE_WRITE:
-        return write(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length))
+        return Write(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length))
                    ? static_cast<zip_int64_t>(length)
                    : -1;
     case ZIP_SOURCE_SEEK_WRITE: {
-        const zip_int64_t to = zip_source_seek_compute_offset(m_position, m_end, data, length, &m_zipError);
+        const zip_int64_t to = zip_source_seek_compute_offset(position_, end_, data, length, &zipError_);
         if (to < 0)
             return -1;
-        m_position = static_cast<std::uint64_t>(to);
+        position_ = static_cast<std::uint64_t>(to);
         return 0;
     }
     case ZIP_SOURCE_TELL_WRITE:
-        return static_cast<zip_int64_t>(m_position);
+        return static_cast<zip_int64_t>(position_);
     case ZIP_SOURCE_COMMIT_WRITE:
-        return commit() ? 0 : -1;
+        return Commit() ? 0 : -1;
     case ZIP_SOURCE_ROLLBACK_WRITE:
-        rollback();
+        Rollback();
         return 0;
     case ZIP_SOURCE_REMOVE:
         // Asked for when an archive ends up with no entries; the Archiver
@@ -227,153 +227,153 @@ zip_int64_t ArchiveFile::handle(void* data, zip_uint64_t length, zip_source_cmd_
     case ZIP_SOURCE_FREE:
         return 0; // the ArchiveFile belongs to the Archiver
     default:
-        zip_error_set(&m_zipError, ZIP_ER_OPNOTSUPP, 0);
+        zip_error_set(&zipError_, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
 
-bool ArchiveFile::begin()
+bool ArchiveFile::Begin()
 {
-    rollback();
-    m_buffer.clear();
-    m_buffer.reserve(kBufferSize);
-    m_bufferStart = m_position = m_end = 0;
-    const std::string folder = folderOf(m_destination);
+    Rollback();
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+    bufferStart_ = position_ = end_ = 0;
+    const std::string folder = FolderOf(destination_);
 
-    if (m_kind == TempKind::Unnamed && access("/proc/self/fd", X_OK) == 0) {
-        m_fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
+    if (kind_ == TempKind::Unnamed && access("/proc/self/fd", X_OK) == 0) {
+        fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
             return true;
         // EOPNOTSUPP/EISDIR/EINVAL: this file system has no unnamed files; use a named one.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(ZIP_ER_TMPOPEN, errno,
+            return Fail(ZIP_ER_TMPOPEN, errno,
                         "cannot create the archive in '" + folder + "': " + std::strerror(errno));
     }
 
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = tempNameFor(m_destination);
+        const std::string name = TempNameFor(destination_);
         SignalBlock block;
-        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
-            m_tempName = name;
-            rememberForSignals(name);
-            fchmod(m_fd, newFileMode()); // a finished archive gets the usual mode of a new file
+        fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            tempName_ = name;
+            RememberForSignals(name);
+            fchmod(fd_, NewFileMode()); // a finished archive gets the usual mode of a new file
             return true;
         }
         if (errno != EEXIST)
             break;
     }
-    return fail(ZIP_ER_TMPOPEN, errno, "cannot create the archive in '" + folder + "': " + std::strerror(errno));
+    return Fail(ZIP_ER_TMPOPEN, errno, "cannot create the archive in '" + folder + "': " + std::strerror(errno));
 }
 
-bool ArchiveFile::flush()
+bool ArchiveFile::Flush()
 {
     std::size_t done = 0;
-    while (done < m_buffer.size()) {
+    while (done < buffer_.size()) {
         const ssize_t n =
-            pwrite(m_fd, m_buffer.data() + done, m_buffer.size() - done, static_cast<off_t>(m_bufferStart + done));
+            pwrite(fd_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(bufferStart_ + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+            return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
         }
         done += static_cast<std::size_t>(n);
     }
-    m_buffer.clear();
+    buffer_.clear();
     return true;
 }
 
-bool ArchiveFile::write(const std::uint8_t* data, std::size_t length)
+bool ArchiveFile::Write(const std::uint8_t* data, std::size_t length)
 {
-    if (m_fd < 0)
-        return fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
+    if (fd_ < 0)
+        return Fail(ZIP_ER_INTERNAL, 0, "internal error: write before the archive was begun");
     // The buffer holds one run of bytes; a write elsewhere (after a seek) flushes it first.
-    if (!m_buffer.empty() && m_position != m_bufferStart + m_buffer.size() && !flush())
+    if (!buffer_.empty() && position_ != bufferStart_ + buffer_.size() && !Flush())
         return false;
-    if (m_buffer.size() + length > kBufferSize && !flush())
+    if (buffer_.size() + length > kBufferSize && !Flush())
         return false;
-    if (m_buffer.empty())
-        m_bufferStart = m_position;
+    if (buffer_.empty())
+        bufferStart_ = position_;
     if (length >= kBufferSize) {
-        m_buffer.assign(data, data + length); // rare: libzip writes in small pieces
-        if (!flush())
+        buffer_.assign(data, data + length); // rare: libzip writes in small pieces
+        if (!Flush())
             return false;
     } else {
-        m_buffer.insert(m_buffer.end(), data, data + length);
+        buffer_.insert(buffer_.end(), data, data + length);
     }
-    m_position += length;
-    m_end = std::max(m_end, m_position);
+    position_ += length;
+    end_ = std::max(end_, position_);
     return true;
 }
 
-bool ArchiveFile::commit()
+bool ArchiveFile::Commit()
 {
-    if (m_fd < 0)
-        return fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
-    if (!flush())
+    if (fd_ < 0)
+        return Fail(ZIP_ER_INTERNAL, 0, "internal error: commit before the archive was begun");
+    if (!Flush())
         return false;
-    if (ftruncate(m_fd, static_cast<off_t>(m_end)) != 0)
-        return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+    if (ftruncate(fd_, static_cast<off_t>(end_)) != 0)
+        return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
 
-    if (m_tempName.empty()) {
+    if (tempName_.empty()) {
         // The unnamed file gets a fresh name first; link() never replaces, rename() does.
-        const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
-        for (int attempt = 0; attempt < 100 && m_tempName.empty(); ++attempt) {
-            const std::string name = tempNameFor(m_destination);
+        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < 100 && tempName_.empty(); ++attempt) {
+            const std::string name = TempNameFor(destination_);
             SignalBlock block;
             if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                m_tempName = name;
-                rememberForSignals(name);
+                tempName_ = name;
+                RememberForSignals(name);
             } else if (errno != EEXIST) {
-                return fail(ZIP_ER_RENAME, errno,
-                            "cannot name the archive '" + m_destination + "': " + std::strerror(errno));
+                return Fail(ZIP_ER_RENAME, errno,
+                            "cannot name the archive '" + destination_ + "': " + std::strerror(errno));
             }
         }
-        if (m_tempName.empty())
-            return fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + m_destination + "'");
+        if (tempName_.empty())
+            return Fail(ZIP_ER_RENAME, EEXIST, "cannot name the archive '" + destination_ + "'");
     }
 
-    if (close(m_fd) != 0) {
-        m_fd = -1;
-        return fail(ZIP_ER_WRITE, errno, "cannot write '" + m_destination + "': " + std::strerror(errno));
+    if (close(fd_) != 0) {
+        fd_ = -1;
+        return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
     }
-    m_fd = -1;
+    fd_ = -1;
     SignalBlock block;
-    if (rename(m_tempName.c_str(), m_destination.c_str()) != 0)
-        return fail(ZIP_ER_RENAME, errno,
-                    "cannot write the archive as '" + m_destination + "': " + std::strerror(errno));
-    m_tempName.clear();
-    forgetForSignals();
-    if (g_signalDestinationSet && m_destination == g_signalDestination)
+    if (rename(tempName_.c_str(), destination_.c_str()) != 0)
+        return Fail(ZIP_ER_RENAME, errno,
+                    "cannot write the archive as '" + destination_ + "': " + std::strerror(errno));
+    tempName_.clear();
+    ForgetForSignals();
+    if (g_signalDestinationSet && destination_ == g_signalDestination)
         g_destinationReplaced = 1; // this run's archive now: a signal leaves it
     return true;
 }
 
-void ArchiveFile::rollback()
+void ArchiveFile::Rollback()
 {
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
-    if (!m_tempName.empty()) {
+    if (!tempName_.empty()) {
         SignalBlock block;
-        unlink(m_tempName.c_str());
-        m_tempName.clear();
-        forgetForSignals();
+        unlink(tempName_.c_str());
+        tempName_.clear();
+        ForgetForSignals();
     }
-    m_buffer.clear();
+    buffer_.clear();
 }
 
-bool ArchiveFile::writeEmptyArchive()
+bool ArchiveFile::WriteEmptyArchive()
 {
     // End of central directory record: signature, then 18 zero bytes
     // (disk numbers, entry counts, directory size and offset, comment length).
     std::array<std::uint8_t, 22> record{0x50, 0x4b, 0x05, 0x06};
-    if (!begin() || !write(record.data(), record.size()) || !commit()) {
-        rollback();
+    if (!Begin() || !Write(record.data(), record.size()) || !Commit()) {
+        Rollback();
         return false;
     }
     return true;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -20,7 +20,7 @@
 #include <vector>
 #include <zip.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 class ArchiveFile {
 public:
@@ -33,59 +33,59 @@ public:
 
     // A new libzip source over this file; zip_open_from_source() takes it over.
     // The ArchiveFile must outlive the zip_t.
-    zip_source_t* makeSource(zip_error_t* error);
+    zip_source_t* MakeSource(zip_error_t* error);
 
     // Writes an archive with no entries (libzip writes nothing at all for
     // one): only the end of central directory record. Atomic like the rest.
-    bool writeEmptyArchive();
+    bool WriteEmptyArchive();
 
     // A sentence on what went wrong, empty when nothing did (or libzip knows better).
-    const std::string& error() const { return m_message; }
+    const std::string& Error() const { return message_; }
 
     // The folder DST is in (".") for a bare name.
-    static std::string folderOf(const std::string& path);
+    static std::string FolderOf(const std::string& path);
 
     // The mode bits a new file gets (0666 less the umask).
-    static mode_t newFileMode();
+    static mode_t NewFileMode();
 
 private:
-    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command);
-    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command);
+    zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
 
-    bool begin();
-    bool write(const std::uint8_t* data, std::size_t length);
-    bool flush();
-    bool commit();
-    void rollback();
-    bool fail(int zipError, int systemError, const std::string& message);
+    bool Begin();
+    bool Write(const std::uint8_t* data, std::size_t length);
+    bool Flush();
+    bool Commit();
+    void Rollback();
+    bool Fail(int zipError, int systemError, const std::string& message);
 
-    std::string m_destination;
-    TempKind m_kind;
-    int m_fd = -1;
-    std::string m_tempName; // a named temporary file that exists now (to remove on failure)
-    std::vector<std::uint8_t> m_buffer;
-    std::uint64_t m_bufferStart = 0; // file offset of m_buffer[0]
-    std::uint64_t m_position = 0;    // where the next write goes
-    std::uint64_t m_end = 0;         // the file's length so far
-    zip_error_t m_zipError;
-    std::string m_message;
+    std::string destination_;
+    TempKind kind_;
+    int fd_ = -1;
+    std::string tempName_; // a named temporary file that exists now (to remove on failure)
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferStart_ = 0; // file offset of buffer_[0]
+    std::uint64_t position_ = 0;    // where the next write goes
+    std::uint64_t end_ = 0;         // the file's length so far
+    zip_error_t zipError_;
+    std::string message_;
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove a named temporary archive before
 // the process ends. Given the run's destination (and source), they also
 // remove an older file at the destination, as a failed run does (see
-// removeOlderDestination), until the new archive has taken its name; from
+// RemoveOlderDestination), until the new archive has taken its name; from
 // then on the destination is this run's archive and stays. For the ditto
 // program; a library user decides for itself.
-void installSignalCleanup(const std::string& destination = {}, const std::string& source = {});
+void InstallSignalCleanup(const std::string& destination = {}, const std::string& source = {});
 
 // Removes what is at destination unless it is a folder or source itself
 // (ditto -c -k file file): the program that runs ditto takes an archive's
 // presence as success, so a failed run must not leave an older one there.
 // Returns whether something was removed. Async-signal-safe.
-bool removeOlderDestination(const char* destination, const char* source);
+bool RemoveOlderDestination(const char* destination, const char* source);
 
-// The signals that installSignalCleanup() handles.
-const sigset_t& cleanupSignals();
+// The signals that InstallSignalCleanup() handles.
+const sigset_t& CleanupSignals();
 
-} // namespace fw::ditto
+} // namespace ditto

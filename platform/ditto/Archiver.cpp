@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -23,14 +23,14 @@ constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr zip_uint16_t kExtendedTimestamp = 0x5455;
 
 // DOS dates run from 1980 to 2107; libzip's conversion does not clamp the upper end.
-std::time_t dosRange(std::time_t t)
+std::time_t DosRange(std::time_t t)
 {
     constexpr std::time_t kFirst = 315532800; // 1980-01-01 00:00:00 UTC
     constexpr std::time_t kLast = 4354732800; // 2107-12-30 00:00:00 UTC (a day's margin for zones)
     return std::clamp(t, kFirst + 86400, kLast);
 }
 
-bool hasNonAscii(const std::string& s)
+bool HasNonAscii(const std::string& s)
 {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -55,125 +55,125 @@ struct Archiver::EntrySource {
     EntrySource& operator=(const EntrySource&) = delete;
 };
 
-Archiver::Archiver(ArchiveOptions options) : m_options(std::move(options)) {}
+Archiver::Archiver(ArchiveOptions options) : options_(std::move(options)) {}
 
 Archiver::~Archiver() = default;
 
-bool Archiver::fail(std::string message)
+bool Archiver::Fail(std::string message)
 {
-    if (m_error.empty())
-        m_error = std::move(message);
+    if (error_.empty())
+        error_ = std::move(message);
     return false;
 }
 
-bool Archiver::run()
+bool Archiver::Run()
 {
-    m_error.clear();
-    m_warnings.clear();
-    m_sourceError.clear();
+    error_.clear();
+    warnings_.clear();
+    sourceError_.clear();
 
     const bool ok = [&] {
         FileTree tree;
-        if (!tree.walk(m_options.source, m_options.keepParent))
-            return fail(tree.error());
-        for (const std::string& path : tree.skipped())
-            m_warnings.push_back("left out '" + path + "': not a file, folder or symlink");
+        if (!tree.Walk(options_.source, options_.keepParent))
+            return Fail(tree.Error());
+        for (const std::string& path : tree.Skipped())
+            warnings_.push_back("left out '" + path + "': not a file, folder or symlink");
 
-        const std::string folder = ArchiveFile::folderOf(m_options.destination);
+        const std::string folder = ArchiveFile::FolderOf(options_.destination);
         struct stat st;
         if (stat(folder.c_str(), &st) != 0)
-            return fail("the destination folder '" + folder + "' cannot be used: " + std::strerror(errno));
+            return Fail("the destination folder '" + folder + "' cannot be used: " + std::strerror(errno));
         if (!S_ISDIR(st.st_mode))
-            return fail("the destination folder '" + folder + "' is not a folder");
-        if (stat(m_options.destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return fail("the destination '" + m_options.destination + "' is a folder");
-        return write(tree);
+            return Fail("the destination folder '" + folder + "' is not a folder");
+        if (stat(options_.destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return Fail("the destination '" + options_.destination + "' is a folder");
+        return Write(tree);
     }();
 
     if (!ok)
-        removeStaleDestination();
+        RemoveStaleDestination();
     return ok;
 }
 
-void Archiver::removeStaleDestination()
+void Archiver::RemoveStaleDestination()
 {
     // An older file at DST would pass for this run's archive. Never remove a
     // folder, nor SRC itself (ditto -c -k file file).
-    if (removeOlderDestination(m_options.destination.c_str(), m_options.source.c_str()))
-        m_warnings.push_back("removed the older '" + m_options.destination +
-                             "', so that no archive is taken "
-                             "for this failed run's");
+    if (RemoveOlderDestination(options_.destination.c_str(), options_.source.c_str()))
+        warnings_.push_back("removed the older '" + options_.destination +
+                            "', so that no archive is taken "
+                            "for this failed run's");
 }
 
-bool Archiver::write(const FileTree& tree)
+bool Archiver::Write(const FileTree& tree)
 {
-    const std::vector<TreeEntry>& entries = tree.entries();
-    ArchiveFile file(m_options.destination, m_options.temporary);
+    const std::vector<TreeEntry>& entries = tree.Entries();
+    ArchiveFile file(options_.destination, options_.temporary);
     if (entries.empty()) {
-        if (!file.writeEmptyArchive())
-            return fail(file.error());
+        if (!file.WriteEmptyArchive())
+            return Fail(file.Error());
         return true;
     }
 
-    CompressionPipeline pipeline(tree, m_options.pipeline);
-    m_pipeline = &pipeline;
-    m_entries = &entries;
-    m_sources.clear();
-    m_sources.resize(entries.size());
+    CompressionPipeline pipeline(tree, options_.pipeline);
+    pipeline_ = &pipeline;
+    entries_ = &entries;
+    sources_.clear();
+    sources_.resize(entries.size());
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* output = file.makeSource(&error);
+    zip_source_t* output = file.MakeSource(&error);
     zip_t* archive = output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
     if (!archive) {
         if (output)
             zip_source_free(output);
-        fail(std::string("cannot start the archive: ") + zip_error_strerror(&error));
+        Fail(std::string("cannot start the archive: ") + zip_error_strerror(&error));
         zip_error_fini(&error);
-        m_pipeline = nullptr;
-        m_entries = nullptr;
+        pipeline_ = nullptr;
+        entries_ = nullptr;
         return false;
     }
     zip_error_fini(&error);
 
     bool ok = true;
     for (std::size_t i = 0; i < entries.size() && ok; ++i)
-        ok = addEntry(archive, entries[i], i);
+        ok = AddEntry(archive, entries[i], i);
 
     if (ok) {
-        pipeline.start();
+        pipeline.Start();
         if (zip_close(archive) != 0) {
             ok = false;
             // The most specific message first: a file that could not be read,
             // then the archive file's own trouble, then libzip's word.
-            if (!m_sourceError.empty())
-                fail(m_sourceError);
-            else if (!file.error().empty())
-                fail(file.error());
+            if (!sourceError_.empty())
+                Fail(sourceError_);
+            else if (!file.Error().empty())
+                Fail(file.Error());
             else
-                fail(std::string("cannot write the archive '") + m_options.destination +
+                Fail(std::string("cannot write the archive '") + options_.destination +
                      "': " + zip_error_strerror(zip_get_error(archive)));
         } else {
             archive = nullptr; // zip_close freed it
         }
     } else {
-        fail(std::string("cannot add to the archive: ") + zip_error_strerror(zip_get_error(archive)));
+        Fail(std::string("cannot add to the archive: ") + zip_error_strerror(zip_get_error(archive)));
     }
     if (archive)
         zip_discard(archive); // frees the sources; the ArchiveFile rolls back
-    pipeline.stop();
-    m_pipeline = nullptr;
-    m_entries = nullptr;
+    pipeline.Stop();
+    pipeline_ = nullptr;
+    entries_ = nullptr;
     return ok;
 }
 
-bool Archiver::addEntry(zip_t* archive, const TreeEntry& entry, std::size_t index)
+bool Archiver::AddEntry(zip_t* archive, const TreeEntry& entry, std::size_t index)
 {
     // Adds under entry.name; the UTF-8 flag for valid non-ASCII UTF-8 names, raw bytes otherwise.
     auto add = [&](zip_source_t* source) -> zip_int64_t {
         const bool folder = entry.kind == TreeEntry::Kind::Directory;
         zip_int64_t idx = -1;
-        const zip_flags_t first = hasNonAscii(entry.name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
+        const zip_flags_t first = HasNonAscii(entry.name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
         for (zip_flags_t encoding : {first, zip_flags_t(ZIP_FL_ENC_GUESS)}) {
             idx = folder ? zip_dir_add(archive, entry.name.c_str(), encoding)
                          : zip_file_add(archive, entry.name.c_str(), source, encoding);
@@ -200,14 +200,14 @@ bool Archiver::addEntry(zip_t* archive, const TreeEntry& entry, std::size_t inde
         break;
     }
     case TreeEntry::Kind::File:
-        if (m_pipeline->plan(index).kind == FilePlan::Kind::Empty) {
+        if (pipeline_->Plan(index).kind == FilePlan::Kind::Empty) {
             zip_source_t* s = zip_source_buffer(archive, nullptr, 0, 0);
             idx = s ? add(s) : -1;
         } else {
-            EntrySource& state = m_sources[index];
+            EntrySource& state = sources_[index];
             state.archiver = this;
             state.entry = index;
-            zip_source_t* s = zip_source_function(archive, &Archiver::entryCallback, &state);
+            zip_source_t* s = zip_source_function(archive, &Archiver::EntryCallback, &state);
             idx = s ? add(s) : -1;
             store = false; // the source's deflate data goes in as it is
         }
@@ -220,7 +220,7 @@ bool Archiver::addEntry(zip_t* archive, const TreeEntry& entry, std::size_t inde
         return false;
     if (zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, attributes) != 0)
         return false;
-    if (zip_file_set_mtime(archive, i, dosRange(entry.mtime), 0) != 0)
+    if (zip_file_set_mtime(archive, i, DosRange(entry.mtime), 0) != 0)
         return false;
     if (entry.mtime >= INT32_MIN && entry.mtime <= INT32_MAX) {
         const auto t = static_cast<std::uint32_t>(static_cast<std::int32_t>(entry.mtime));
@@ -236,21 +236,21 @@ bool Archiver::addEntry(zip_t* archive, const TreeEntry& entry, std::size_t inde
 // The source of one file's compressed data. libzip (in zip_close, on this
 // thread, entry after entry) asks for its stat, reads it to the end, and
 // asks for its stat again; the data comes from the pipeline in order.
-zip_int64_t Archiver::entryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t Archiver::EntryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     EntrySource& s = *static_cast<EntrySource*>(state);
     Archiver& self = *s.archiver;
-    CompressionPipeline& pipeline = *self.m_pipeline;
-    const FilePlan& plan = pipeline.plan(s.entry);
-    const std::uint64_t expectedSize = (*self.m_entries)[s.entry].size;
+    CompressionPipeline& pipeline = *self.pipeline_;
+    const FilePlan& plan = pipeline.Plan(s.entry);
+    const std::uint64_t expectedSize = (*self.entries_)[s.entry].size;
 
     // The pipeline's result for unit u, or nullptr (with the error recorded) when it failed.
     auto unit = [&](std::size_t u) -> const UnitResult* {
-        const UnitResult& r = pipeline.wait(u);
+        const UnitResult& r = pipeline.Wait(u);
         if (r.error.empty())
             return &r;
-        if (self.m_sourceError.empty())
-            self.m_sourceError = r.error;
+        if (self.sourceError_.empty())
+            self.sourceError_ = r.error;
         zip_error_set(&s.error, ZIP_ER_READ, EIO);
         return nullptr;
     };
@@ -317,7 +317,7 @@ zip_int64_t Archiver::entryCallback(void* state, void* data, zip_uint64_t length
             done += n;
             s.offset += n;
             if (s.offset == piece.bytes.size()) {
-                s.crc = s.piecesDone == 0 ? piece.crc : crc32Combine(s.crc, piece.crc, piece.size);
+                s.crc = s.piecesDone == 0 ? piece.crc : Crc32Combine(s.crc, piece.crc, piece.size);
                 s.size += piece.size;
                 s.offset = 0;
                 ++s.piecesDone;
@@ -337,4 +337,4 @@ zip_int64_t Archiver::entryCallback(void* state, void* data, zip_uint64_t length
     }
 }
 
-} // namespace fw::ditto
+} // namespace ditto

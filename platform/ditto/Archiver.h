@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct ArchiveOptions {
     std::string source;
@@ -53,30 +53,30 @@ public:
     Archiver(const Archiver&) = delete;
     Archiver& operator=(const Archiver&) = delete;
 
-    // Writes the archive. On failure returns false with error() set.
-    bool run();
+    // Writes the archive. On failure returns false with Error() set.
+    bool Run();
 
-    const std::string& error() const { return m_error; }
+    const std::string& Error() const { return error_; }
     // Things left out (special files), one sentence each.
-    const std::vector<std::string>& warnings() const { return m_warnings; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
 private:
     struct EntrySource; // the libzip source of one file's compressed data
 
-    bool write(const FileTree& tree);
-    bool addEntry(struct zip* archive, const TreeEntry& entry, std::size_t index);
-    void removeStaleDestination();
-    bool fail(std::string message);
+    bool Write(const FileTree& tree);
+    bool AddEntry(struct zip* archive, const TreeEntry& entry, std::size_t index);
+    void RemoveStaleDestination();
+    bool Fail(std::string message);
 
-    static zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
+    static zip_int64_t EntryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
 
-    ArchiveOptions m_options;
-    std::string m_error;
-    std::vector<std::string> m_warnings;
-    CompressionPipeline* m_pipeline = nullptr;         // while write() runs
-    const std::vector<TreeEntry>* m_entries = nullptr; // while write() runs
-    std::vector<EntrySource> m_sources;
-    std::string m_sourceError; // the first read or compression error, in words
+    ArchiveOptions options_;
+    std::string error_;
+    std::vector<std::string> warnings_;
+    CompressionPipeline* pipeline_ = nullptr;         // while Write() runs
+    const std::vector<TreeEntry>* entries_ = nullptr; // while Write() runs
+    std::vector<EntrySource> sources_;
+    std::string sourceError_; // the first read or compression error, in words
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -1,8 +1,8 @@
 #include "platform/ditto/CommandLine.h"
 
-namespace fw::ditto {
+namespace ditto {
 
-std::string CommandLine::usage()
+std::string CommandLine::Usage()
 {
     return "usage: ditto -c -k [--rsrc|--norsrc|--sequesterRsrc] [--keepParent] SRC DST\n"
            "  Writes a zip archive of SRC (a folder or a file) to DST.\n"
@@ -12,9 +12,9 @@ std::string CommandLine::usage()
            "  This stand-in for the Mac tool supports this one form only.\n";
 }
 
-std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& args)
+std::optional<Invocation> CommandLine::Parse(const std::vector<std::string>& args)
 {
-    m_error.clear();
+    error_.clear();
     bool create = false;
     bool zip = false;
     Invocation result;
@@ -28,7 +28,7 @@ std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& arg
             continue;
         }
         if (!paths.empty()) {
-            m_error = "option '" + arg + "' after the paths; options come before SRC and DST";
+            error_ = "option '" + arg + "' after the paths; options come before SRC and DST";
             return std::nullopt;
         }
         if (arg == "--") {
@@ -45,28 +45,28 @@ std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& arg
             // files, so there is nothing to keep, drop or sequester: accepted
             // for the program's command line and otherwise without effect.
         } else if (arg == "-x") {
-            m_error = "extracting (-x) is not supported; only creating a zip (-c -k) is";
+            error_ = "extracting (-x) is not supported; only creating a zip (-c -k) is";
             return std::nullopt;
         } else {
-            m_error = "unsupported option '" + arg + "'";
+            error_ = "unsupported option '" + arg + "'";
             return std::nullopt;
         }
     }
 
     if (!create) {
-        m_error = "missing -c (this ditto only creates archives)";
+        error_ = "missing -c (this ditto only creates archives)";
         return std::nullopt;
     }
     if (!zip) {
-        m_error = "missing -k (this ditto only writes zip archives)";
+        error_ = "missing -k (this ditto only writes zip archives)";
         return std::nullopt;
     }
     if (paths.size() != 2) {
-        m_error = "expected two paths, SRC and DST, got " + std::to_string(paths.size());
+        error_ = "expected two paths, SRC and DST, got " + std::to_string(paths.size());
         return std::nullopt;
     }
     if (paths[0].empty() || paths[1].empty()) {
-        m_error = "empty path";
+        error_ = "empty path";
         return std::nullopt;
     }
     result.source = paths[0];
@@ -74,4 +74,4 @@ std::optional<Invocation> CommandLine::parse(const std::vector<std::string>& arg
     return result;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

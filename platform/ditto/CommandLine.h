@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct Invocation {
     std::string source;      // SRC as given
@@ -22,16 +22,16 @@ struct Invocation {
 class CommandLine {
 public:
     // Parses the arguments after the program name. On refusal, returns nullopt
-    // and leaves the reason in error().
-    std::optional<Invocation> parse(const std::vector<std::string>& args);
+    // and leaves the reason in Error().
+    std::optional<Invocation> Parse(const std::vector<std::string>& args);
 
-    const std::string& error() const { return m_error; }
+    const std::string& Error() const { return error_; }
 
     // The usage text (several lines, ends with a newline).
-    static std::string usage();
+    static std::string Usage();
 
 private:
-    std::string m_error;
+    std::string error_;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace fw::ditto {
+namespace ditto {
 
 struct PipelineOptions {
     // How the pieces of a large file are compressed (see Deflater).
@@ -63,30 +63,30 @@ struct FilePlan {
 class CompressionPipeline {
 public:
     // Compresses the files of tree, which must outlive the pipeline (the
-    // files are read through it, see FileTree::openFile).
+    // files are read through it, see FileTree::OpenFile).
     CompressionPipeline(const FileTree& tree, PipelineOptions options);
     ~CompressionPipeline();
     CompressionPipeline(const CompressionPipeline&) = delete;
     CompressionPipeline& operator=(const CompressionPipeline&) = delete;
 
     // The plan for entry i of the tree (Empty for folders, links and empty files).
-    const FilePlan& plan(std::size_t entry) const { return m_plans[entry]; }
-    std::size_t unitCount() const { return m_units.size(); }
-    unsigned workerCount() const { return m_workerCount; }
+    const FilePlan& Plan(std::size_t entry) const { return plans_[entry]; }
+    std::size_t UnitCount() const { return units_.size(); }
+    unsigned WorkerCount() const { return workerCount_; }
 
     // Starts the workers. Called once.
-    void start();
+    void Start();
 
     // Waits for unit u and returns its result. Units before u are released:
     // their results are freed and the workers may move on. Call with u never
     // decreasing. The reference is valid until a later unit is waited for.
-    const UnitResult& wait(std::size_t unit);
+    const UnitResult& Wait(std::size_t unit);
 
     // Stops the workers (those busy finish their current unit) and joins them.
-    void stop();
+    void Stop();
 
     // The number of cores this process may run on (its CPU affinity).
-    static unsigned availableCores();
+    static unsigned AvailableCores();
 
 private:
     struct Unit {
@@ -103,28 +103,28 @@ private:
         UnitResult result;
     };
 
-    void plan();
-    void work();
-    UnitResult run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const;
-    std::string readWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const;
-    std::string readPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
+    void Plan();
+    void Work();
+    UnitResult Run(const Unit& unit, Deflater& deflater, std::vector<std::uint8_t>& buffer) const;
+    std::string ReadWhole(const TreeEntry& entry, std::vector<std::uint8_t>& buffer) const;
+    std::string ReadPiece(const TreeEntry& entry, std::uint64_t from, std::size_t length,
                           std::vector<std::uint8_t>& buffer) const;
 
-    const FileTree& m_tree;
-    const std::vector<TreeEntry>& m_entries;
-    PipelineOptions m_options;
-    unsigned m_workerCount = 1;
-    std::vector<FilePlan> m_plans;
-    std::vector<Unit> m_units;
+    const FileTree& tree_;
+    const std::vector<TreeEntry>& entries_;
+    PipelineOptions options_;
+    unsigned workerCount_ = 1;
+    std::vector<FilePlan> plans_;
+    std::vector<Unit> units_;
 
-    std::mutex m_mutex;
-    std::condition_variable m_workAvailable; // workers wait here for a unit inside the window
-    std::condition_variable m_unitDone;      // the writer waits here for its unit
-    std::vector<Slot> m_slots;               // unit u lives in m_slots[u % window]
-    std::size_t m_next = 0;                  // the next unit to hand to a worker
-    std::size_t m_released = 0;              // units before this one are done with
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    std::mutex mutex_;
+    std::condition_variable workAvailable_; // workers wait here for a unit inside the window
+    std::condition_variable unitDone_;      // the writer waits here for its unit
+    std::vector<Slot> slots_;               // unit u lives in slots_[u % window]
+    std::size_t next_ = 0;                  // the next unit to hand to a worker
+    std::size_t released_ = 0;              // units before this one are done with
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

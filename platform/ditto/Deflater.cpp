@@ -6,50 +6,50 @@
 #include <new>
 #include <zlib.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 constexpr std::size_t kWindow = 32 * 1024; // deflate's window: how far back a match may reach
 }
 
 Deflater::Deflater(int level)
-    : m_level(level), m_libdeflate(libdeflate_alloc_compressor(level)), m_zlib(std::make_unique<z_stream_s>())
+    : level_(level), libdeflate_(libdeflate_alloc_compressor(level)), zlib_(std::make_unique<z_stream_s>())
 {
-    if (!m_libdeflate)
+    if (!libdeflate_)
         throw std::bad_alloc();
-    std::memset(m_zlib.get(), 0, sizeof(z_stream_s));
+    std::memset(zlib_.get(), 0, sizeof(z_stream_s));
 }
 
 Deflater::~Deflater()
 {
-    if (m_zlibReady)
-        deflateEnd(m_zlib.get());
-    if (m_inflaterReady)
-        inflateEnd(m_inflater.get());
-    libdeflate_free_compressor(m_libdeflate);
+    if (zlibReady_)
+        deflateEnd(zlib_.get());
+    if (inflaterReady_)
+        inflateEnd(inflater_.get());
+    libdeflate_free_compressor(libdeflate_);
 }
 
-bool Deflater::whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
+bool Deflater::Whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
 {
-    const std::size_t bound = libdeflate_deflate_compress_bound(m_libdeflate, size);
-    if (m_scratch.size() < bound)
-        m_scratch.resize(bound);
-    const std::size_t n = libdeflate_deflate_compress(m_libdeflate, data, size, m_scratch.data(), bound);
+    const std::size_t bound = libdeflate_deflate_compress_bound(libdeflate_, size);
+    if (scratch_.size() < bound)
+        scratch_.resize(bound);
+    const std::size_t n = libdeflate_deflate_compress(libdeflate_, data, size, scratch_.data(), bound);
     if (n == 0) // cannot happen with the bound's room; treat it as a resource failure
         return false;
-    out.assign(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(n));
+    out.assign(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(n));
     return true;
 }
 
-bool Deflater::piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data,
+bool Deflater::Piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data,
                      std::size_t size, bool last, std::vector<std::uint8_t>& out)
 {
-    z_stream* z = m_zlib.get();
-    if (!m_zlibReady) {
+    z_stream* z = zlib_.get();
+    if (!zlibReady_) {
         // -15: raw deflate (no zlib header), 32 KiB window; memLevel 8 as zlib's default.
-        if (deflateInit2(z, m_level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return false;
-        m_zlibReady = true;
+        zlibReady_ = true;
     } else if (deflateReset(z) != Z_OK) {
         return false;
     }
@@ -63,23 +63,23 @@ bool Deflater::piece(const std::uint8_t* dictionary, std::size_t dictionarySize,
     // deflateBound covers a finished stream; a sync flush adds at most 5 bytes more, and a
     // few bytes on top cover the flush's partial bits.
     const std::size_t bound = deflateBound(z, static_cast<uLong>(size)) + 16;
-    if (m_scratch.size() < bound)
-        m_scratch.resize(bound);
+    if (scratch_.size() < bound)
+        scratch_.resize(bound);
     z->next_in = const_cast<Bytef*>(data);
     z->avail_in = static_cast<uInt>(size);
-    z->next_out = m_scratch.data();
+    z->next_out = scratch_.data();
     z->avail_out = static_cast<uInt>(bound);
     const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
     const int rc = deflate(z, flush);
     if (last ? rc != Z_STREAM_END : (rc != Z_OK || z->avail_in != 0 || z->avail_out == 0))
         return false;
-    out.assign(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(bound - z->avail_out));
+    out.assign(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(bound - z->avail_out));
     return true;
 }
 
-bool Deflater::pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out)
+bool Deflater::PieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out)
 {
-    if (!whole(data, size, out))
+    if (!Whole(data, size, out))
         return false;
     if (last)
         return true;
@@ -88,15 +88,15 @@ bool Deflater::pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool 
     // block boundary and reports in data_type: the unused bits of the last
     // byte it took (bits 0-2), whether the block just decoded was the final
     // one (64), and that it stopped at a boundary (128).
-    if (!m_inflater) {
-        m_inflater = std::make_unique<z_stream_s>();
-        std::memset(m_inflater.get(), 0, sizeof(z_stream_s));
+    if (!inflater_) {
+        inflater_ = std::make_unique<z_stream_s>();
+        std::memset(inflater_.get(), 0, sizeof(z_stream_s));
     }
-    z_stream* z = m_inflater.get();
-    if (!m_inflaterReady) {
+    z_stream* z = inflater_.get();
+    if (!inflaterReady_) {
         if (inflateInit2(z, -15) != Z_OK)
             return false;
-        m_inflaterReady = true;
+        inflaterReady_ = true;
     } else if (inflateReset(z) != Z_OK) {
         return false;
     }
@@ -140,16 +140,16 @@ bool Deflater::pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool 
     return true;
 }
 
-std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
+std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size)
 {
     return libdeflate_crc32(crc, data, size);
 }
 
-std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB)
+std::uint32_t Crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB)
 {
     // zlib's combine takes the length as z_off_t, 64-bit on the platforms we build for.
     static_assert(sizeof(z_off_t) >= 8, "crc32_combine needs a 64-bit z_off_t for files over 2 GiB");
     return static_cast<std::uint32_t>(crc32_combine(crcA, crcB, static_cast<z_off_t>(sizeB)));
 }
 
-} // namespace fw::ditto
+} // namespace ditto

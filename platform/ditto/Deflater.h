@@ -5,15 +5,15 @@
 // memory bounded however large the file (libdeflate has no streaming API) and
 // let several cores share one large file, as pigz does.
 //
-// - whole(): a whole buffer, with libdeflate (fast, and smaller output than
+// - Whole(): a whole buffer, with libdeflate (fast, and smaller output than
 //   zlib at the same level).
-// - pieceLibdeflate() (the default for pieces): libdeflate on the piece alone,
+// - PieceLibdeflate() (the default for pieces): libdeflate on the piece alone,
 //   then made joinable: the final-block bit of its last block is cleared and
 //   an empty stored block brings it to a byte boundary, which is exactly how
 //   a zlib sync flush ends. libdeflate cannot do either itself, so zlib's
 //   inflate finds the last block (it can stop at block boundaries); that costs
 //   a fraction of compressing. No match reaches back across a piece's start.
-// - piece(): with zlib, each piece primed with the 32 KiB before it as its
+// - Piece(): with zlib, each piece primed with the 32 KiB before it as its
 //   dictionary and ended with a sync flush (the last with the final block):
 //   matches do reach back across pieces, but zlib is about 3 times slower than
 //   libdeflate at level 6 and, on the benchmark's fixture, its archive came out
@@ -26,7 +26,7 @@
 struct libdeflate_compressor;
 struct z_stream_s;
 
-namespace fw::ditto {
+namespace ditto {
 
 class Deflater {
 public:
@@ -37,36 +37,36 @@ public:
     Deflater& operator=(const Deflater&) = delete;
 
     // Compresses data[0..size) into out (replaced). Returns false only when out of memory.
-    bool whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+    bool Whole(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 
     // Compresses data[0..size), one piece of a larger stream; dictionary holds
     // the bytes just before it (at most 32 KiB are used; empty for the first).
-    bool piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data, std::size_t size,
+    bool Piece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data, std::size_t size,
                bool last, std::vector<std::uint8_t>& out);
 
-    // Like piece(), with libdeflate and no dictionary: the piece is compressed
+    // Like Piece(), with libdeflate and no dictionary: the piece is compressed
     // on its own, then made joinable by clearing the final-block bit of its
     // last block (found by inflating it with zlib, which stops at block
     // boundaries) and ending it with an empty stored block, as a sync flush
     // does. Faster than zlib; a little larger, as no match reaches back
     // across the start of a piece.
-    bool pieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out);
+    bool PieceLibdeflate(const std::uint8_t* data, std::size_t size, bool last, std::vector<std::uint8_t>& out);
 
-    int level() const { return m_level; }
+    int Level() const { return level_; }
 
 private:
-    int m_level;
-    libdeflate_compressor* m_libdeflate = nullptr;
-    std::unique_ptr<z_stream_s> m_zlib;
-    bool m_zlibReady = false;
-    std::unique_ptr<z_stream_s> m_inflater; // pieceLibdeflate(): finds the last block
-    bool m_inflaterReady = false;
-    std::vector<std::uint8_t> m_scratch; // libdeflate's output, before it is copied out at its size
+    int level_;
+    libdeflate_compressor* libdeflate_ = nullptr;
+    std::unique_ptr<z_stream_s> zlib_;
+    bool zlibReady_ = false;
+    std::unique_ptr<z_stream_s> inflater_; // PieceLibdeflate(): finds the last block
+    bool inflaterReady_ = false;
+    std::vector<std::uint8_t> scratch_; // libdeflate's output, before it is copied out at its size
 };
 
 // CRC-32 (the zip one) of data, continuing crc.
-std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
+std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
 // CRC-32 of A followed by B, from the CRCs of both and B's length.
-std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB);
+std::uint32_t Crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t sizeB);
 
-} // namespace fw::ditto
+} // namespace ditto

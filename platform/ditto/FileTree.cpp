@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 namespace {
 
@@ -27,18 +27,18 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-std::string stripTrailingSlashes(std::string path)
+std::string StripTrailingSlashes(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A path for a message: as it is, unless it is longer than any path can be
 // (a deep tree's), then its start and its end.
-std::string shown(const std::string& path)
+std::string Shown(const std::string& path)
 {
     if (path.size() <= PATH_MAX)
         return path;
@@ -52,17 +52,17 @@ std::string shown(const std::string& path)
     return path.substr(0, head) + "..." + path.substr(tail);
 }
 
-std::string describe(const std::string& what, const std::string& path, int error)
+std::string Describe(const std::string& what, const std::string& path, int error)
 {
-    return what + " '" + shown(path) + "': " + std::strerror(error);
+    return what + " '" + Shown(path) + "': " + std::strerror(error);
 }
 
-std::string changedMessage(const std::string& path)
+std::string ChangedMessage(const std::string& path)
 {
-    return "the source changed while it was being archived: '" + shown(path) + "' is not what was listed";
+    return "the source changed while it was being archived: '" + Shown(path) + "' is not what was listed";
 }
 
-TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat& st)
+TreeEntry MakeEntry(TreeEntry::Kind kind, std::string name, const struct stat& st)
 {
     TreeEntry e;
     e.kind = kind;
@@ -77,7 +77,7 @@ TreeEntry makeEntry(TreeEntry::Kind kind, std::string name, const struct stat& s
     return e;
 }
 
-bool readLink(int folderFd, const char* name, std::uint64_t sizeHint, std::string& target)
+bool ReadLink(int folderFd, const char* name, std::uint64_t sizeHint, std::string& target)
 {
     std::size_t capacity = std::max<std::size_t>(static_cast<std::size_t>(sizeHint) + 1, 256);
     for (;;) {
@@ -95,15 +95,15 @@ bool readLink(int folderFd, const char* name, std::uint64_t sizeHint, std::strin
 
 // The names in an open folder but "." and "..", in byte order. Reads through
 // a second descriptor (closed before it returns), so fd stays usable.
-bool listNames(int fd, std::vector<std::string>& names)
+bool ListNames(int fd, std::vector<std::string>& names)
 {
     UniqueFd copy(fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (!copy.valid())
+    if (!copy.Valid())
         return false;
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(copy.get()));
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(copy.Get()));
     if (!dir)
         return false;
-    copy.release(); // the DIR closes it
+    copy.Release(); // the DIR closes it
     errno = 0;
     while (const dirent* d = readdir(dir.get())) {
         if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
@@ -121,7 +121,7 @@ bool listNames(int fd, std::vector<std::string>& names)
 // the kernel has it, else (or for a path longer than the kernel takes) one
 // folder at a time with O_NOFOLLOW. ELOOP, ENOTDIR or EXDEV: something on the
 // way is no longer a folder of the tree.
-int openBeneath(int root, const char* relative)
+int OpenBeneath(int root, const char* relative)
 {
     static std::atomic<bool> noOpenat2{false};
     if (std::strlen(relative) < PATH_MAX && !noOpenat2.load(std::memory_order_relaxed)) {
@@ -149,10 +149,10 @@ int openBeneath(int root, const char* relative)
     for (const char* slash = std::strchr(start, '/'); slash; slash = std::strchr(start, '/')) {
         component.assign(start, slash);
         UniqueFd next(openat(at, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid())
+        if (!next.Valid())
             return -1;
         folder = std::move(next);
-        at = folder.get();
+        at = folder.Get();
         start = slash + 1;
     }
     return openat(at, start, kFileFlags);
@@ -160,21 +160,21 @@ int openBeneath(int root, const char* relative)
 
 } // namespace
 
-bool FileTree::fail(const std::string& what, const std::string& path, int error)
+bool FileTree::Fail(const std::string& what, const std::string& path, int error)
 {
-    m_error = describe(what, path, error);
+    error_ = Describe(what, path, error);
     return false;
 }
 
-bool FileTree::failChanged(const std::string& path)
+bool FileTree::FailChanged(const std::string& path)
 {
-    m_error = changedMessage(path);
+    error_ = ChangedMessage(path);
     return false;
 }
 
-std::string FileTree::topName(const std::string& source)
+std::string FileTree::TopName(const std::string& source)
 {
-    const std::string path = stripTrailingSlashes(source);
+    const std::string path = StripTrailingSlashes(source);
     const std::size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name == "." || name == ".." || name.empty()) {
@@ -187,54 +187,54 @@ std::string FileTree::topName(const std::string& source)
     return name;
 }
 
-bool FileTree::walk(const std::string& source, bool keepParent)
+bool FileTree::Walk(const std::string& source, bool keepParent)
 {
-    m_entries.clear();
-    m_skipped.clear();
-    m_error.clear();
-    m_root.reset();
-    m_prefixLength = 0;
+    entries_.clear();
+    skipped_.clear();
+    error_.clear();
+    root_.Reset();
+    prefixLength_ = 0;
 
-    const std::string root = stripTrailingSlashes(source);
+    const std::string root = StripTrailingSlashes(source);
     struct stat st;
     if (stat(root.c_str(), &st) != 0) // follows a symlink named as SRC itself
-        return fail("cannot read the source", source, errno);
+        return Fail("cannot read the source", source, errno);
 
     if (S_ISREG(st.st_mode)) {
         // A single file: its name is the entry, with or without --keepParent.
-        TreeEntry e = makeEntry(TreeEntry::Kind::File, topName(root), st);
+        TreeEntry e = MakeEntry(TreeEntry::Kind::File, TopName(root), st);
         e.path = root;
-        m_entries.push_back(std::move(e));
+        entries_.push_back(std::move(e));
         return true;
     }
     if (!S_ISDIR(st.st_mode)) {
-        m_error = "the source '" + source + "' is neither a folder nor a file";
+        error_ = "the source '" + source + "' is neither a folder nor a file";
         return false;
     }
 
     std::string prefix;
     if (keepParent) {
-        const std::string top = topName(root);
+        const std::string top = TopName(root);
         if (top.empty() || top == "/") {
-            m_error = "--keepParent needs a folder with a name, not '" + source + "'";
+            error_ = "--keepParent needs a folder with a name, not '" + source + "'";
             return false;
         }
         prefix = top + "/";
     }
 
     UniqueFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
-        return fail("cannot open the folder", source, errno);
+    if (!fd.Valid())
+        return Fail("cannot open the folder", source, errno);
     struct stat opened;
-    if (fstat(fd.get(), &opened) != 0)
-        return fail("cannot read the source", source, errno);
-    if (!sameFile(st, opened))
-        return failChanged(source);
+    if (fstat(fd.Get(), &opened) != 0)
+        return Fail("cannot read the source", source, errno);
+    if (!SameFile(st, opened))
+        return FailChanged(source);
     if (keepParent)
-        m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, prefix, opened));
-    m_root = std::move(fd);
-    m_prefixLength = prefix.size();
-    return walkFolders(root == "/" ? std::string() : root, prefix);
+        entries_.push_back(MakeEntry(TreeEntry::Kind::Directory, prefix, opened));
+    root_ = std::move(fd);
+    prefixLength_ = prefix.size();
+    return WalkFolders(root == "/" ? std::string() : root, prefix);
 }
 
 // Lists SRC's folder and everything below it (each folder's contents in byte
@@ -243,7 +243,7 @@ bool FileTree::walk(const std::string& source, bool keepParent)
 // current folder open besides SRC's (and, for a moment, the next one and a
 // second descriptor to list it). The way back up goes through "..", which must
 // be the very folder that was left.
-bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
+bool FileTree::WalkFolders(const std::string& rootPath, std::string prefix)
 {
     struct Level {
         std::vector<std::string> names; // the folder's contents
@@ -258,19 +258,19 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
     std::vector<Level> levels(1);
     {
         struct stat st;
-        if (fstat(m_root.get(), &st) != 0)
-            return fail("cannot read the folder", rootPath, errno);
+        if (fstat(root_.Get(), &st) != 0)
+            return Fail("cannot read the folder", rootPath, errno);
         Level& top = levels.back();
         top.device = st.st_dev;
         top.inode = st.st_ino;
         top.pathLength = path.size();
         top.prefixLength = prefix.size();
-        if (!listNames(m_root.get(), top.names))
-            return fail("cannot read the folder", rootPath.empty() ? "/" : rootPath, errno);
+        if (!ListNames(root_.Get(), top.names))
+            return Fail("cannot read the folder", rootPath.empty() ? "/" : rootPath, errno);
     }
 
     UniqueFd held; // the current folder when it is not SRC's
-    int fd = m_root.get();
+    int fd = root_.Get();
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.names.size()) {
@@ -282,19 +282,19 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
             path.resize(parent.pathLength);
             prefix.resize(parent.prefixLength);
             if (levels.size() == 1) {
-                held.reset();
-                fd = m_root.get();
+                held.Reset();
+                fd = root_.Get();
                 continue;
             }
             // O_PATH: the parent is not listed again, only looked into.
             UniqueFd up(openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             struct stat st;
-            if (!up.valid() || fstat(up.get(), &st) != 0)
-                return fail("cannot open the folder", path, errno);
+            if (!up.Valid() || fstat(up.Get(), &st) != 0)
+                return Fail("cannot open the folder", path, errno);
             if (st.st_dev != parent.device || st.st_ino != parent.inode)
-                return failChanged(left); // moved elsewhere while its contents were listed
+                return FailChanged(left); // moved elsewhere while its contents were listed
             held = std::move(up);
-            fd = held.get();
+            fd = held.Get();
             continue;
         }
 
@@ -302,93 +302,93 @@ bool FileTree::walkFolders(const std::string& rootPath, std::string prefix)
         const std::string childPath = path + "/" + name;
         struct stat st;
         if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return fail("cannot read", childPath, errno);
+            return Fail("cannot read", childPath, errno);
 
         const bool folder = S_ISDIR(st.st_mode);
         if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode) || folder) {
             const std::size_t length = prefix.size() + name.size() + (folder ? 1 : 0);
             if (length > kMaxNameLength) {
-                m_error = "cannot archive '" + shown(childPath) + "': its name in the archive would be " +
-                          std::to_string(length) + " bytes long, and a zip entry's name can have at most " +
-                          std::to_string(kMaxNameLength);
+                error_ = "cannot archive '" + Shown(childPath) + "': its name in the archive would be " +
+                         std::to_string(length) + " bytes long, and a zip entry's name can have at most " +
+                         std::to_string(kMaxNameLength);
                 return false;
             }
         }
 
         if (S_ISLNK(st.st_mode)) {
-            TreeEntry e = makeEntry(TreeEntry::Kind::Symlink, prefix + name, st);
-            if (!readLink(fd, name.c_str(), static_cast<std::uint64_t>(st.st_size), e.linkTarget))
-                return fail("cannot read the symlink", childPath, errno);
-            m_entries.push_back(std::move(e));
+            TreeEntry e = MakeEntry(TreeEntry::Kind::Symlink, prefix + name, st);
+            if (!ReadLink(fd, name.c_str(), static_cast<std::uint64_t>(st.st_size), e.linkTarget))
+                return Fail("cannot read the symlink", childPath, errno);
+            entries_.push_back(std::move(e));
         } else if (S_ISREG(st.st_mode)) {
-            TreeEntry e = makeEntry(TreeEntry::Kind::File, prefix + name, st);
+            TreeEntry e = MakeEntry(TreeEntry::Kind::File, prefix + name, st);
             e.path = childPath;
-            m_entries.push_back(std::move(e));
+            entries_.push_back(std::move(e));
         } else if (folder) {
             if (levels.size() > kMaxDepth) {
-                m_error = "cannot archive '" + shown(childPath) + "': it is more than " + std::to_string(kMaxDepth) +
-                          " folders deep, too deep for an archive";
+                error_ = "cannot archive '" + Shown(childPath) + "': it is more than " + std::to_string(kMaxDepth) +
+                         " folders deep, too deep for an archive";
                 return false;
             }
             std::string childPrefix = prefix + name + "/";
-            m_entries.push_back(makeEntry(TreeEntry::Kind::Directory, childPrefix, st));
+            entries_.push_back(MakeEntry(TreeEntry::Kind::Directory, childPrefix, st));
             // O_NOFOLLOW and the device and inode: had the folder been
             // swapped since the fstatat above, the walk stops here instead of
             // listing something else.
             UniqueFd child(openat(fd, name.c_str(), kFolderFlags));
-            if (!child.valid()) {
+            if (!child.Valid()) {
                 if (errno == ELOOP || errno == ENOTDIR)
-                    return failChanged(childPath);
-                return fail("cannot open the folder", childPath, errno);
+                    return FailChanged(childPath);
+                return Fail("cannot open the folder", childPath, errno);
             }
             struct stat opened;
-            if (fstat(child.get(), &opened) != 0)
-                return fail("cannot read the folder", childPath, errno);
-            if (!sameFile(st, opened))
-                return failChanged(childPath);
+            if (fstat(child.Get(), &opened) != 0)
+                return Fail("cannot read the folder", childPath, errno);
+            if (!SameFile(st, opened))
+                return FailChanged(childPath);
             Level next;
             next.device = opened.st_dev;
             next.inode = opened.st_ino;
-            if (!listNames(child.get(), next.names))
-                return fail("cannot read the folder", childPath, errno);
+            if (!ListNames(child.Get(), next.names))
+                return Fail("cannot read the folder", childPath, errno);
             // An empty folder is not gone into: the way back up through ".."
             // would need its search permission, which listing it does not.
             if (next.names.empty())
                 continue;
             held = std::move(child);
-            fd = held.get();
+            fd = held.Get();
             path = childPath;
             prefix = std::move(childPrefix);
             next.pathLength = path.size();
             next.prefixLength = prefix.size();
             levels.push_back(std::move(next));
         } else {
-            m_skipped.push_back(childPath); // FIFO, socket or device: no data to archive
+            skipped_.push_back(childPath); // FIFO, socket or device: no data to archive
         }
     }
     return true;
 }
 
-UniqueFd FileTree::openFile(const TreeEntry& entry, std::string& error) const
+UniqueFd FileTree::OpenFile(const TreeEntry& entry, std::string& error) const
 {
     // SRC itself as the one file is opened by its path, as the command line gave it.
-    UniqueFd fd(m_root.valid() ? openBeneath(m_root.get(), entry.name.c_str() + m_prefixLength)
-                               : open(entry.path.c_str(), kFileFlags));
-    if (!fd.valid()) {
-        error = errno == ELOOP || errno == ENOTDIR || errno == EXDEV ? changedMessage(entry.path)
-                                                                     : describe("cannot open", entry.path, errno);
+    UniqueFd fd(root_.Valid() ? OpenBeneath(root_.Get(), entry.name.c_str() + prefixLength_)
+                              : open(entry.path.c_str(), kFileFlags));
+    if (!fd.Valid()) {
+        error = errno == ELOOP || errno == ENOTDIR || errno == EXDEV ? ChangedMessage(entry.path)
+                                                                     : Describe("cannot open", entry.path, errno);
         return {};
     }
     struct stat st;
-    if (fstat(fd.get(), &st) != 0) {
-        error = describe("cannot read", entry.path, errno);
+    if (fstat(fd.Get(), &st) != 0) {
+        error = Describe("cannot read", entry.path, errno);
         return {};
     }
     if (!S_ISREG(st.st_mode) || st.st_dev != entry.device || st.st_ino != entry.inode) {
-        error = changedMessage(entry.path);
+        error = ChangedMessage(entry.path);
         return {};
     }
     return fd;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -3,30 +3,30 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace fw::ditto {
+namespace ditto {
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 {
     if (this != &other)
-        reset(other.release());
+        Reset(other.Release());
     return *this;
 }
 
-void UniqueFd::reset(int fd)
+void UniqueFd::Reset(int fd)
 {
-    if (m_fd >= 0 && m_fd != fd) {
+    if (fd_ >= 0 && fd_ != fd) {
         const int saved = errno;
-        close(m_fd);
+        close(fd_);
         errno = saved;
     }
-    m_fd = fd;
+    fd_ = fd;
 }
 
-int UniqueFd::release()
+int UniqueFd::Release()
 {
-    const int fd = m_fd;
-    m_fd = -1;
+    const int fd = fd_;
+    fd_ = -1;
     return fd;
 }
 
-} // namespace fw::ditto
+} // namespace ditto

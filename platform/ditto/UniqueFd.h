@@ -2,27 +2,27 @@
 // Owns a file descriptor and closes it at the end of its life. Closing keeps
 // errno as it was, so that a failed call's errno survives the descriptors
 // that go out of scope on the way back from it.
-namespace fw::ditto {
+namespace ditto {
 
 class UniqueFd {
 public:
     UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept;
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
 
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
     // Closes the descriptor held (if any) and holds fd instead.
-    void reset(int fd = -1);
+    void Reset(int fd = -1);
     // Gives the descriptor up without closing it.
-    int release();
+    int Release();
 
 private:
-    int m_fd = -1;
+    int fd_ = -1;
 };
 
-} // namespace fw::ditto
+} // namespace ditto

@@ -16,27 +16,27 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    fw::ditto::CommandLine commandLine;
-    const auto invocation = commandLine.parse(args);
+    ditto::CommandLine commandLine;
+    const auto invocation = commandLine.Parse(args);
     if (!invocation) {
-        std::fprintf(stderr, "ditto: %s\n%s", commandLine.error().c_str(), fw::ditto::CommandLine::usage().c_str());
+        std::fprintf(stderr, "ditto: %s\n%s", commandLine.Error().c_str(), ditto::CommandLine::Usage().c_str());
         return 2;
     }
 
     // Past a file size limit (ulimit -f) a write fails with EFBIG, reported
     // like any other write error, instead of SIGXFSZ ending ditto unheard.
     std::signal(SIGXFSZ, SIG_IGN);
-    fw::ditto::installSignalCleanup(invocation->destination, invocation->source);
-    fw::ditto::ArchiveOptions options;
+    ditto::InstallSignalCleanup(invocation->destination, invocation->source);
+    ditto::ArchiveOptions options;
     options.source = invocation->source;
     options.destination = invocation->destination;
     options.keepParent = invocation->keepParent;
-    fw::ditto::Archiver archiver(options);
-    const bool ok = archiver.run();
-    for (const std::string& warning : archiver.warnings())
+    ditto::Archiver archiver(options);
+    const bool ok = archiver.Run();
+    for (const std::string& warning : archiver.Warnings())
         std::fprintf(stderr, "ditto: %s\n", warning.c_str());
     if (!ok) {
-        std::fprintf(stderr, "ditto: %s\n", archiver.error().c_str());
+        std::fprintf(stderr, "ditto: %s\n", archiver.Error().c_str());
         return 1;
     }
     return 0;

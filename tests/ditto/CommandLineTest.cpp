@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Form {
     std::string errorPart; // a piece of the message when refused
 };
 
-std::string joined(const std::vector<std::string>& args)
+std::string Joined(const std::vector<std::string>& args)
 {
     std::string s;
     for (const std::string& a : args)
@@ -25,7 +25,7 @@ std::string joined(const std::vector<std::string>& args)
     return s;
 }
 
-const std::vector<Form>& forms()
+const std::vector<Form>& Forms()
 {
     static const std::vector<Form> table = {
         // The program's own command.
@@ -63,54 +63,54 @@ const std::vector<Form>& forms()
 
 } // namespace
 
-TEST(DittoCommandLine, parse_table_acceptsTheProgramsFormAndRefusesTheRest)
+TEST(DittoCommandLine, Parse_Table_AcceptsTheProgramsFormAndRefusesTheRest)
 {
-    for (const Form& form : forms()) {
-        SCOPED_TRACE("ditto " + joined(form.args));
+    for (const Form& form : Forms()) {
+        SCOPED_TRACE("ditto " + Joined(form.args));
         CommandLine commandLine;
-        const auto result = commandLine.parse(form.args);
-        ASSERT_EQ(result.has_value(), form.accepted) << commandLine.error();
+        const auto result = commandLine.Parse(form.args);
+        ASSERT_EQ(result.has_value(), form.accepted) << commandLine.Error();
         if (form.accepted) {
             EXPECT_EQ(result->keepParent, form.keepParent);
             EXPECT_EQ(result->source, form.args[form.args.size() - 2]);
             EXPECT_EQ(result->destination, form.args.back());
-            EXPECT_TRUE(commandLine.error().empty());
+            EXPECT_TRUE(commandLine.Error().empty());
         } else {
-            EXPECT_NE(commandLine.error().find(form.errorPart), std::string::npos) << commandLine.error();
+            EXPECT_NE(commandLine.Error().find(form.errorPart), std::string::npos) << commandLine.Error();
         }
     }
 }
 
-TEST(DittoCommandLine, program_refusedForms_exitTwoWithUsageAndWriteNothing)
+TEST(DittoCommandLine, Program_RefusedForms_ExitTwoWithUsageAndWriteNothing)
 {
     TempFolder t;
-    makeFolder(t / "A.app");
-    writeFile(t / "A.app/file", "x");
-    for (const Form& form : forms()) {
+    MakeFolder(t / "A.app");
+    WriteFile(t / "A.app/file", "x");
+    for (const Form& form : Forms()) {
         if (form.accepted)
             continue;
-        SCOPED_TRACE("ditto " + joined(form.args));
-        std::vector<std::string> argv = {dittoPath()};
+        SCOPED_TRACE("ditto " + Joined(form.args));
+        std::vector<std::string> argv = {DittoPath()};
         for (const std::string& a : form.args)
             argv.push_back(a == "A.app" ? t / "A.app" : a == "A.zip" ? t / "A.zip" : a);
-        const RunResult r = run(argv);
+        const RunResult r = RunProgram(argv);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("ditto: "), std::string::npos);
         EXPECT_NE(r.err.find("usage: ditto -c -k"), std::string::npos);
         EXPECT_NE(r.err.find(form.errorPart), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
-        EXPECT_EQ(listFolder(t.path()), std::vector<std::string>{"A.app"});
+        EXPECT_EQ(ListFolder(t.Path()), std::vector<std::string>{"A.app"});
     }
 }
 
-TEST(DittoCommandLine, program_theProgramsCommandThroughTheShell_writesTheArchive)
+TEST(DittoCommandLine, Program_TheProgramsCommandThroughTheShell_WritesTheArchive)
 {
     TempFolder t;
-    makeFolder(t / "A.app");
-    writeFile(t / "A.app/file", "x");
-    const RunResult r = runShell(shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " + shellQuote(t / "A.app") +
-                                 " " + shellQuote(t / "A.app") + ".zip");
+    MakeFolder(t / "A.app");
+    WriteFile(t / "A.app/file", "x");
+    const RunResult r = RunShell(ShellQuote(DittoPath()) + " -c -k --rsrc --keepParent " + ShellQuote(t / "A.app") +
+                                 " " + ShellQuote(t / "A.app") + ".zip");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    EXPECT_EQ(zipNames(t / "A.app.zip"), (std::vector<std::string>{"A.app/", "A.app/file"}));
+    EXPECT_EQ(ZipNames(t / "A.app.zip"), (std::vector<std::string>{"A.app/", "A.app/file"}));
 }

@@ -18,17 +18,17 @@
 
 extern char** environ;
 
-namespace fw::ditto::test {
+namespace ditto::test {
 
 namespace {
 
-void check(bool ok, const std::string& what)
+void Check(bool ok, const std::string& what)
 {
     if (!ok)
         throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-std::uint64_t splitmix(std::uint64_t& state)
+std::uint64_t Splitmix(std::uint64_t& state)
 {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -38,53 +38,53 @@ std::uint64_t splitmix(std::uint64_t& state)
 
 } // namespace
 
-std::string dittoPath() { return DITTO_EXECUTABLE; }
+std::string DittoPath() { return DITTO_EXECUTABLE; }
 
-bool isRoot() { return geteuid() == 0; }
+bool IsRoot() { return geteuid() == 0; }
 
 TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "ditto-test-XXXXXX").string();
-    check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    m_path = pattern;
+    Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    path_ = pattern;
     // Others may look in: some tests run ditto as an unprivileged user.
-    check(chmod(m_path.c_str(), 0755) == 0, "chmod " + m_path);
+    Check(chmod(path_.c_str(), 0755) == 0, "chmod " + path_);
 }
 
-TempFolder::~TempFolder() { removeTree(m_path); }
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
-void makeFolder(const std::string& path, mode_t mode)
+void MakeFolder(const std::string& path, mode_t mode)
 {
-    check(mkdir(path.c_str(), mode) == 0 || errno == EEXIST, "mkdir " + path);
-    check(chmod(path.c_str(), mode) == 0, "chmod " + path);
+    Check(mkdir(path.c_str(), mode) == 0 || errno == EEXIST, "mkdir " + path);
+    Check(chmod(path.c_str(), mode) == 0, "chmod " + path);
 }
 
-void writeFile(const std::string& path, const std::string& data, mode_t mode)
+void WriteFile(const std::string& path, const std::string& data, mode_t mode)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    check(fd >= 0, "create " + path);
+    Check(fd >= 0, "create " + path);
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        check(n > 0, "write " + path);
+        Check(n > 0, "write " + path);
         done += static_cast<std::size_t>(n);
     }
-    check(fchmod(fd, mode) == 0, "chmod " + path);
-    check(close(fd) == 0, "close " + path);
+    Check(fchmod(fd, mode) == 0, "chmod " + path);
+    Check(close(fd) == 0, "close " + path);
 }
 
-void makeSymlink(const std::string& target, const std::string& path)
+void MakeSymlink(const std::string& target, const std::string& path)
 {
-    check(symlink(target.c_str(), path.c_str()) == 0, "symlink " + path);
+    Check(symlink(target.c_str(), path.c_str()) == 0, "symlink " + path);
 }
 
-void setTime(const std::string& path, std::time_t when)
+void SetTime(const std::string& path, std::time_t when)
 {
     const struct timespec times[2] = {{when, 0}, {when, 0}};
-    check(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0, "utimensat " + path);
+    Check(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0, "utimensat " + path);
 }
 
-std::string readFile(const std::string& path)
+std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -94,17 +94,17 @@ std::string readFile(const std::string& path)
     return s.str();
 }
 
-bool exists(const std::string& path)
+bool Exists(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> listFolder(const std::string& path)
+std::vector<std::string> ListFolder(const std::string& path)
 {
     std::vector<std::string> names;
     DIR* d = opendir(path.c_str());
-    check(d != nullptr, "opendir " + path);
+    Check(d != nullptr, "opendir " + path);
     while (const dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
@@ -118,7 +118,7 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::vector<std::string> namesIn(int folderFd)
+std::vector<std::string> NamesIn(int folderFd)
 {
     std::vector<std::string> names;
     DIR* d = fdopendir(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
@@ -134,7 +134,7 @@ std::vector<std::string> namesIn(int folderFd)
 
 } // namespace
 
-void removeTree(const std::string& path)
+void RemoveTree(const std::string& path)
 {
     chmod(path.c_str(), 0755);
     int fd = open(path.c_str(), kFolderFlags);
@@ -146,7 +146,7 @@ void removeTree(const std::string& path)
     for (;;) {
         // Everything but folders first, then down into the first folder left.
         bool down = false;
-        for (const std::string& name : namesIn(fd)) {
+        for (const std::string& name : NamesIn(fd)) {
             struct stat st;
             if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
@@ -185,17 +185,17 @@ void removeTree(const std::string& path)
     rmdir(path.c_str());
 }
 
-void inNestedFolder(const std::string& folder, std::size_t levels, const std::string& name,
+void InNestedFolder(const std::string& folder, std::size_t levels, const std::string& name,
                     const std::function<void(int folderFd)>& use)
 {
     int fd = open(folder.c_str(), kFolderFlags);
-    check(fd >= 0, "open " + folder);
+    Check(fd >= 0, "open " + folder);
     for (std::size_t i = 0; i < levels; ++i) {
         const int next = openat(fd, name.c_str(), kFolderFlags);
         const int err = errno;
         close(fd);
         errno = err;
-        check(next >= 0, "open level " + std::to_string(i + 1) + " of " + folder);
+        Check(next >= 0, "open level " + std::to_string(i + 1) + " of " + folder);
         fd = next;
     }
     try {
@@ -207,10 +207,10 @@ void inNestedFolder(const std::string& folder, std::size_t levels, const std::st
     close(fd);
 }
 
-void makeNestedFolders(const std::string& folder, std::size_t levels, const std::string& name)
+void MakeNestedFolders(const std::string& folder, std::size_t levels, const std::string& name)
 {
     int fd = open(folder.c_str(), kFolderFlags);
-    check(fd >= 0, "open " + folder);
+    Check(fd >= 0, "open " + folder);
     for (std::size_t i = 0; i < levels; ++i) {
         int next = -1;
         if (mkdirat(fd, name.c_str(), 0755) == 0 || errno == EEXIST)
@@ -218,49 +218,49 @@ void makeNestedFolders(const std::string& folder, std::size_t levels, const std:
         const int err = errno;
         close(fd);
         errno = err;
-        check(next >= 0, "make level " + std::to_string(i + 1) + " in " + folder);
+        Check(next >= 0, "make level " + std::to_string(i + 1) + " in " + folder);
         fd = next;
     }
     close(fd);
 }
 
-void writeFileAt(int folderFd, const std::string& name, const std::string& data, mode_t mode)
+void WriteFileAt(int folderFd, const std::string& name, const std::string& data, mode_t mode)
 {
     const int fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    check(fd >= 0, "create " + name);
+    Check(fd >= 0, "create " + name);
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        check(n > 0, "write " + name);
+        Check(n > 0, "write " + name);
         done += static_cast<std::size_t>(n);
     }
-    check(fchmod(fd, mode) == 0, "chmod " + name);
-    check(close(fd) == 0, "close " + name);
+    Check(fchmod(fd, mode) == 0, "chmod " + name);
+    Check(close(fd) == 0, "close " + name);
 }
 
-std::string textData(std::size_t size, std::uint64_t seed)
+std::string TextData(std::size_t size, std::uint64_t seed)
 {
     static const char* const words[] = {"alpha ",  "beta ", "gamma ", "delta\n",  "update ",  "feed ",
                                         "bundle ", "zip ",  "<key>",  "</key>\n", "version ", "1.2.3 "};
     std::string out;
     out.reserve(size + 16);
     while (out.size() < size)
-        out += words[splitmix(seed) % (sizeof(words) / sizeof(words[0]))];
+        out += words[Splitmix(seed) % (sizeof(words) / sizeof(words[0]))];
     out.resize(size);
     return out;
 }
 
-std::string noiseData(std::size_t size, std::uint64_t seed)
+std::string NoiseData(std::size_t size, std::uint64_t seed)
 {
     std::string out(size, '\0');
     for (std::size_t i = 0; i < size; i += 8) {
-        const std::uint64_t v = splitmix(seed);
+        const std::uint64_t v = Splitmix(seed);
         std::memcpy(out.data() + i, &v, std::min<std::size_t>(8, size - i));
     }
     return out;
 }
 
-RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
 {
     TempFolder io;
     const std::string outPath = io / "out";
@@ -296,14 +296,14 @@ RunResult run(const std::vector<std::string>& argv, const std::vector<std::strin
     }
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
     return result;
 }
 
-RunResult runShell(const std::string& commandLine) { return run({"/bin/sh", "-c", commandLine}); }
+RunResult RunShell(const std::string& commandLine) { return RunProgram({"/bin/sh", "-c", commandLine}); }
 
-std::string shellQuote(const std::string& s)
+std::string ShellQuote(const std::string& s)
 {
     std::string out = "'";
     for (char c : s) {
@@ -315,19 +315,19 @@ std::string shellQuote(const std::string& s)
     return out + "'";
 }
 
-RunResult unzipInto(const std::string& archive, const std::string& folder, bool controlCharacters)
+RunResult UnzipInto(const std::string& archive, const std::string& folder, bool controlCharacters)
 {
     // -q quiet, -o no questions; a UTF-8 locale so that UTF-8 names stay as they are.
     std::vector<std::string> argv = {"/usr/bin/unzip", "-q", "-o"};
     if (controlCharacters)
         argv.push_back("-^");
     argv.insert(argv.end(), {archive, "-d", folder});
-    return run(argv, {"LC_ALL=C.UTF-8"});
+    return RunProgram(argv, {"LC_ALL=C.UTF-8"});
 }
 
-std::vector<std::string> zipNames(const std::string& archive)
+std::vector<std::string> ZipNames(const std::string& archive)
 {
-    const RunResult r = run({"/usr/bin/zipinfo", "-1", archive}, {"LC_ALL=C.UTF-8"});
+    const RunResult r = RunProgram({"/usr/bin/zipinfo", "-1", archive}, {"LC_ALL=C.UTF-8"});
     if (r.status != 0)
         throw std::runtime_error("zipinfo failed: " + r.err);
     std::vector<std::string> names;
@@ -337,7 +337,7 @@ std::vector<std::string> zipNames(const std::string& archive)
     return names;
 }
 
-std::vector<ZipEntry> zipEntries(const std::string& archive)
+std::vector<ZipEntry> ZipEntries(const std::string& archive)
 {
     int error = 0;
     zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
@@ -375,11 +375,11 @@ std::vector<ZipEntry> zipEntries(const std::string& archive)
 
 namespace {
 
-void compareFolder(const std::string& expected, const std::string& actual, const std::string& relative,
+void CompareFolder(const std::string& expected, const std::string& actual, const std::string& relative,
                    bool compareTimes, std::vector<std::string>& differences)
 {
-    const std::vector<std::string> a = listFolder(expected);
-    const std::vector<std::string> b = listFolder(actual);
+    const std::vector<std::string> a = ListFolder(expected);
+    const std::vector<std::string> b = ListFolder(actual);
     for (const std::string& name : a) {
         if (!std::binary_search(b.begin(), b.end(), name))
             differences.push_back("missing: " + relative + name);
@@ -396,8 +396,8 @@ void compareFolder(const std::string& expected, const std::string& actual, const
         const std::string rel = relative + name;
         struct stat sa;
         struct stat sb;
-        check(lstat(pa.c_str(), &sa) == 0, "lstat " + pa);
-        check(lstat(pb.c_str(), &sb) == 0, "lstat " + pb);
+        Check(lstat(pa.c_str(), &sa) == 0, "lstat " + pa);
+        Check(lstat(pb.c_str(), &sb) == 0, "lstat " + pb);
         if ((sa.st_mode & S_IFMT) != (sb.st_mode & S_IFMT)) {
             differences.push_back("kind differs: " + rel);
             continue;
@@ -420,19 +420,19 @@ void compareFolder(const std::string& expected, const std::string& actual, const
             differences.push_back("time differs: " + rel + " " + std::to_string(sa.st_mtime) + " vs " +
                                   std::to_string(sb.st_mtime));
         if (S_ISDIR(sa.st_mode))
-            compareFolder(pa, pb, rel + "/", compareTimes, differences);
-        else if (readFile(pa) != readFile(pb))
+            CompareFolder(pa, pb, rel + "/", compareTimes, differences);
+        else if (ReadFile(pa) != ReadFile(pb))
             differences.push_back("content differs: " + rel);
     }
 }
 
 } // namespace
 
-std::vector<std::string> compareTrees(const std::string& expected, const std::string& actual, bool compareTimes)
+std::vector<std::string> CompareTrees(const std::string& expected, const std::string& actual, bool compareTimes)
 {
     std::vector<std::string> differences;
-    compareFolder(expected, actual, "", compareTimes, differences);
+    CompareFolder(expected, actual, "", compareTimes, differences);
     return differences;
 }
 
-} // namespace fw::ditto::test
+} // namespace ditto::test

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 
@@ -22,23 +22,23 @@ const std::string kOlder = "an older archive";
 
 // Runs ditto -c -k --keepParent on t/A.app into t/out/A.zip, where an older
 // archive waits, with the shell's ulimit -n when openFiles is not 0.
-RunResult runDitto(const TempFolder& t, int openFiles = 0)
+RunResult RunDitto(const TempFolder& t, int openFiles = 0)
 {
-    makeFolder(t / "out");
-    writeFile(t / "out/A.zip", kOlder);
-    std::string command = "exec " + shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " + shellQuote(t / "A.app") +
-                          " " + shellQuote(t / "out/A.zip");
+    MakeFolder(t / "out");
+    WriteFile(t / "out/A.zip", kOlder);
+    std::string command = "exec " + ShellQuote(DittoPath()) + " -c -k --rsrc --keepParent " + ShellQuote(t / "A.app") +
+                          " " + ShellQuote(t / "out/A.zip");
     if (openFiles > 0)
         command = "ulimit -n " + std::to_string(openFiles) + " && " + command;
-    return runShell(command);
+    return RunShell(command);
 }
 
-void expectRefused(const TempFolder& t, const RunResult& r, const std::string& why)
+void ExpectRefused(const TempFolder& t, const RunResult& r, const std::string& why)
 {
     EXPECT_EQ(r.status, 1) << r.err; // a message, not a signal
     EXPECT_NE(r.err.find("ditto: cannot archive '"), std::string::npos) << r.err.substr(0, 500);
     EXPECT_NE(r.err.find(why), std::string::npos) << r.err.substr(0, 500);
-    EXPECT_TRUE(listFolder(t / "out").empty()) << "an archive is left at DST";
+    EXPECT_TRUE(ListFolder(t / "out").empty()) << "an archive is left at DST";
 }
 
 struct Deep {
@@ -55,25 +55,25 @@ class DittoDeepTree : public ::testing::TestWithParam<Deep> {};
 
 } // namespace
 
-TEST_P(DittoDeepTree, archivedWholeOrRefusedWithAMessage)
+TEST_P(DittoDeepTree, ArchivedWholeOrRefusedWithAMessage)
 {
     const Deep& deep = GetParam();
     TempFolder t;
-    makeFolder(t / "A.app");
+    MakeFolder(t / "A.app");
     const std::string name(deep.nameLength, 'd');
-    makeNestedFolders(t / "A.app", deep.levels, name);
-    const std::string bottom = textData(3000, deep.levels);
-    inNestedFolder(t / "A.app", deep.levels, name, [&](int fd) { writeFileAt(fd, "bottom.txt", bottom); });
-    writeFile(t / "A.app/top.txt", "top");
+    MakeNestedFolders(t / "A.app", deep.levels, name);
+    const std::string bottom = TextData(3000, deep.levels);
+    InNestedFolder(t / "A.app", deep.levels, name, [&](int fd) { WriteFileAt(fd, "bottom.txt", bottom); });
+    WriteFile(t / "A.app/top.txt", "top");
 
-    const RunResult r = runDitto(t, deep.openFiles);
+    const RunResult r = RunDitto(t, deep.openFiles);
     if (!deep.archived) {
-        expectRefused(t, r, "folders deep, too deep for an archive");
+        ExpectRefused(t, r, "folders deep, too deep for an archive");
         return;
     }
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
-    EXPECT_EQ(listFolder(t / "out"), std::vector<std::string>{"A.zip"});
-    const std::vector<ZipEntry> entries = zipEntries(t / "out/A.zip");
+    EXPECT_EQ(ListFolder(t / "out"), std::vector<std::string>{"A.zip"});
+    const std::vector<ZipEntry> entries = ZipEntries(t / "out/A.zip");
     ASSERT_EQ(entries.size(), deep.levels + 3);
     std::string folder = "A.app/";
     for (std::size_t i = 0; i <= deep.levels; ++i) {
@@ -117,38 +117,38 @@ constexpr std::size_t kInnermost = 6 + kLevels * 256 + 244;
 
 } // namespace
 
-TEST_P(DittoLongName, longerThanAZipNameTakes_refusedWithAMessage)
+TEST_P(DittoLongName, LongerThanAZipNameTakes_RefusedWithAMessage)
 {
     const LongName& last = GetParam();
     TempFolder t;
-    makeFolder(t / "A.app");
+    MakeFolder(t / "A.app");
     const std::string folderName(255, 'n');
-    makeNestedFolders(t / "A.app", kLevels, folderName);
+    MakeNestedFolders(t / "A.app", kLevels, folderName);
     const std::string lastName(last.length, last.kind);
-    inNestedFolder(t / "A.app", kLevels, folderName, [&](int outer) {
+    InNestedFolder(t / "A.app", kLevels, folderName, [&](int outer) {
         ASSERT_EQ(mkdirat(outer, kLastFolder.c_str(), 0755), 0);
         const int fd = openat(outer, kLastFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         if (last.kind == 'd')
             EXPECT_EQ(mkdirat(fd, lastName.c_str(), 0755), 0);
         else if (last.kind == 'f')
-            writeFileAt(fd, lastName, "data");
+            WriteFileAt(fd, lastName, "data");
         else
             EXPECT_EQ(symlinkat("target", fd, lastName.c_str()), 0);
         close(fd);
     });
     const std::size_t length = kInnermost + last.length + (last.kind == 'd' ? 1 : 0);
 
-    const RunResult r = runDitto(t);
+    const RunResult r = RunDitto(t);
     if (!last.archived) {
         ASSERT_GT(length, FileTree::kMaxNameLength);
-        expectRefused(
+        ExpectRefused(
             t, r, "would be " + std::to_string(length) + " bytes long, and a zip entry's name can have at most 65535");
         return;
     }
     ASSERT_LE(length, FileTree::kMaxNameLength);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 500);
-    const std::vector<ZipEntry> entries = zipEntries(t / "out/A.zip");
+    const std::vector<ZipEntry> entries = ZipEntries(t / "out/A.zip");
     ASSERT_EQ(entries.size(), kLevels + 3);
     const ZipEntry& e = entries.back();
     ASSERT_EQ(e.name.size(), length);

@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace fw::ditto;
-using namespace fw::ditto::test;
+using namespace ditto;
+using namespace ditto::test;
 
 namespace {
 
-bool archive(const std::string& source, const std::string& destination, PipelineOptions pipeline = {})
+bool Archive(const std::string& source, const std::string& destination, PipelineOptions pipeline = {})
 {
     ArchiveOptions options;
     options.source = source;
@@ -23,48 +23,48 @@ bool archive(const std::string& source, const std::string& destination, Pipeline
     options.keepParent = true;
     options.pipeline = pipeline;
     Archiver archiver(options);
-    const bool ok = archiver.run();
-    EXPECT_TRUE(ok) << archiver.error();
+    const bool ok = archiver.Run();
+    EXPECT_TRUE(ok) << archiver.Error();
     return ok;
 }
 
-void expectSameTree(const std::string& expected, const std::string& actual, bool compareTimes = true)
+void ExpectSameTree(const std::string& expected, const std::string& actual, bool compareTimes = true)
 {
-    for (const std::string& d : compareTrees(expected, actual, compareTimes))
+    for (const std::string& d : CompareTrees(expected, actual, compareTimes))
         ADD_FAILURE() << d;
 }
 
 // About 1500 entries, 12 MB: tiny and medium text files, incompressible
 // files, files around the small-file limit and the piece size, large files
 // in many pieces, links and empty things, in nested folders.
-void makeMixedTree(const std::string& app)
+void MakeMixedTree(const std::string& app)
 {
-    makeFolder(app);
+    MakeFolder(app);
     std::uint64_t seed = 1;
     for (int folder = 0; folder < 12; ++folder) {
         const std::string f = app + "/folder" + std::to_string(folder);
-        makeFolder(f);
-        makeFolder(f + "/sub");
+        MakeFolder(f);
+        MakeFolder(f + "/sub");
         for (int i = 0; i < 110; ++i) {
             const std::size_t size = (seed * 7919) % (i % 10 == 0 ? 60000 : 3000);
-            writeFile(f + "/t" + std::to_string(i) + ".txt", textData(size, ++seed), i % 7 == 0 ? 0755 : 0644);
+            WriteFile(f + "/t" + std::to_string(i) + ".txt", TextData(size, ++seed), i % 7 == 0 ? 0755 : 0644);
         }
         for (int i = 0; i < 10; ++i) {
             ++seed;
-            writeFile(f + "/sub/n" + std::to_string(i) + ".bin", noiseData((seed * 31) % 40000, seed));
+            WriteFile(f + "/sub/n" + std::to_string(i) + ".bin", NoiseData((seed * 31) % 40000, seed));
         }
-        makeSymlink("../folder" + std::to_string((folder + 1) % 12), f + "/next");
-        makeFolder(f + "/sub/empty");
+        MakeSymlink("../folder" + std::to_string((folder + 1) % 12), f + "/next");
+        MakeFolder(f + "/sub/empty");
     }
-    makeFolder(app + "/large");
+    MakeFolder(app + "/large");
     // Around the limits used below (100000 and 65536) and well past them.
     for (std::size_t size : {65535u, 65536u, 65537u, 99999u, 100000u, 100001u, 131072u, 131073u})
-        writeFile(app + "/large/edge" + std::to_string(size), textData(size, ++seed));
-    writeFile(app + "/large/text", textData(3u << 20, ++seed));
-    writeFile(app + "/large/noise", noiseData((2u << 20) + 12345, ++seed), 0755);
+        WriteFile(app + "/large/edge" + std::to_string(size), TextData(size, ++seed));
+    WriteFile(app + "/large/text", TextData(3u << 20, ++seed));
+    WriteFile(app + "/large/noise", NoiseData((2u << 20) + 12345, ++seed), 0755);
     const std::string mixed =
-        textData(1u << 20, 101) + noiseData(1u << 20, 102) + std::string(1u << 20, '\0') + textData(777777, 103);
-    writeFile(app + "/large/mixed", mixed);
+        TextData(1u << 20, 101) + NoiseData(1u << 20, 102) + std::string(1u << 20, '\0') + TextData(777777, 103);
+    WriteFile(app + "/large/mixed", mixed);
 }
 
 struct Shape {
@@ -76,19 +76,19 @@ class DittoRoundTrip : public ::testing::TestWithParam<Shape> {};
 
 } // namespace
 
-TEST_P(DittoRoundTrip, mixedTree_unzipsToTheSameTree)
+TEST_P(DittoRoundTrip, MixedTree_UnzipsToTheSameTree)
 {
     TempFolder t;
-    makeFolder(t / "src");
-    makeMixedTree(t / "src/Mixed.app");
-    ASSERT_TRUE(archive(t / "src/Mixed.app", t / "Mixed.zip", GetParam().options));
+    MakeFolder(t / "src");
+    MakeMixedTree(t / "src/Mixed.app");
+    ASSERT_TRUE(Archive(t / "src/Mixed.app", t / "Mixed.zip", GetParam().options));
 
-    const RunResult test = run({"/usr/bin/unzip", "-tq", t / "Mixed.zip"});
+    const RunResult test = RunProgram({"/usr/bin/unzip", "-tq", t / "Mixed.zip"});
     EXPECT_EQ(test.status, 0) << test.out << test.err;
-    makeFolder(t / "out");
-    const RunResult r = unzipInto(t / "Mixed.zip", t / "out");
+    MakeFolder(t / "out");
+    const RunResult r = UnzipInto(t / "Mixed.zip", t / "out");
     ASSERT_EQ(r.status, 0) << r.err;
-    expectSameTree(t / "src", t / "out");
+    ExpectSameTree(t / "src", t / "out");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ namespace {
 
 // Names that a shell, a zip tool or a careless parser might trip over.
 // (Info-ZIP unzip keeps control characters in names only with -^.)
-const std::vector<std::string>& hostileNames()
+const std::vector<std::string>& HostileNames()
 {
     static const std::vector<std::string> names = {
         "with blank",
@@ -156,36 +156,36 @@ const std::vector<std::string>& hostileNames()
     return names;
 }
 
-void makeHostileTree(const std::string& app)
+void MakeHostileTree(const std::string& app)
 {
-    makeFolder(app);
+    MakeFolder(app);
     int i = 0;
-    for (const std::string& name : hostileNames()) {
+    for (const std::string& name : HostileNames()) {
         ++i;
-        writeFile(app + "/" + name, "content of " + name + "\n" + textData(100 + 37 * static_cast<std::size_t>(i), i));
-        makeFolder(app + "/dir " + name);
-        writeFile(app + "/dir " + name + "/" + name, name);
-        makeSymlink(name, app + "/link " + name);
+        WriteFile(app + "/" + name, "content of " + name + "\n" + TextData(100 + 37 * static_cast<std::size_t>(i), i));
+        MakeFolder(app + "/dir " + name);
+        WriteFile(app + "/dir " + name + "/" + name, name);
+        MakeSymlink(name, app + "/link " + name);
     }
     // A name that is not UTF-8 at all.
-    writeFile(app + "/latin1-\xe9t\xe9", "bytes");
+    WriteFile(app + "/latin1-\xe9t\xe9", "bytes");
 }
 
 } // namespace
 
-TEST(DittoHostileNames, library_roundTripThroughUnzip)
+TEST(DittoHostileNames, Library_RoundTripThroughUnzip)
 {
     TempFolder t;
-    makeFolder(t / "src");
-    makeHostileTree(t / "src/Hostile.app");
-    ASSERT_TRUE(archive(t / "src/Hostile.app", t / "H.zip"));
-    makeFolder(t / "out");
-    const RunResult r = unzipInto(t / "H.zip", t / "out", true);
+    MakeFolder(t / "src");
+    MakeHostileTree(t / "src/Hostile.app");
+    ASSERT_TRUE(Archive(t / "src/Hostile.app", t / "H.zip"));
+    MakeFolder(t / "out");
+    const RunResult r = UnzipInto(t / "H.zip", t / "out", true);
     ASSERT_EQ(r.status, 0) << r.err;
-    expectSameTree(t / "src", t / "out");
+    ExpectSameTree(t / "src", t / "out");
 }
 
-TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell)
+TEST(DittoHostileNames, Program_BundleWithAHostileNameThroughTheShell)
 {
     // The program's command: "/usr/bin/ditto -c -k --rsrc --keepParent " + path + " " + path + ".zip",
     // with each path escaped to one shell word, run by /bin/sh -c.
@@ -193,81 +193,81 @@ TEST(DittoHostileNames, program_bundleWithAHostileNameThroughTheShell)
                                           std::string("-rf *.app"), std::string("Ünïcødé Äpp.app")}) {
         SCOPED_TRACE(bundleName);
         TempFolder t;
-        makeFolder(t / "src");
+        MakeFolder(t / "src");
         const std::string app = t / ("src/" + bundleName);
-        makeHostileTree(app);
+        MakeHostileTree(app);
         const std::string command =
-            shellQuote(dittoPath()) + " -c -k --rsrc --keepParent " + shellQuote(app) + " " + shellQuote(app) + ".zip";
-        const RunResult r = runShell("cd " + shellQuote(t.path()) + " && " + command);
+            ShellQuote(DittoPath()) + " -c -k --rsrc --keepParent " + ShellQuote(app) + " " + ShellQuote(app) + ".zip";
+        const RunResult r = RunShell("cd " + ShellQuote(t.Path()) + " && " + command);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_FALSE(exists(t / "pwned"));
-        EXPECT_TRUE(exists(app + ".zip"));
+        EXPECT_FALSE(Exists(t / "pwned"));
+        EXPECT_TRUE(Exists(app + ".zip"));
 
         // Moved out of src/, so that src/ holds only the bundle to compare with.
         ASSERT_EQ(rename((app + ".zip").c_str(), (t / "moved.zip").c_str()), 0);
-        makeFolder(t / "out");
-        ASSERT_EQ(unzipInto(t / "moved.zip", t / "out", true).status, 0);
-        expectSameTree(t / "src", t / "out");
+        MakeFolder(t / "out");
+        ASSERT_EQ(UnzipInto(t / "moved.zip", t / "out", true).status, 0);
+        ExpectSameTree(t / "src", t / "out");
     }
 }
 
-TEST(DittoManyEntries, moreThan65535Entries_zip64CountExtractsWhole)
+TEST(DittoManyEntries, MoreThan65535Entries_Zip64CountExtractsWhole)
 {
     TempFolder t;
     const std::string app = t / "src/Many.app";
-    makeFolder(t / "src");
-    makeFolder(app);
+    MakeFolder(t / "src");
+    MakeFolder(app);
     // 66 folders x 1000 files + the folders themselves: 67067 entries.
     for (int d = 0; d < 66; ++d) {
         const std::string f = app + "/d" + std::to_string(d);
-        makeFolder(f);
+        MakeFolder(f);
         for (int i = 0; i < 1000; ++i)
-            writeFile(f + "/" + std::to_string(i), std::to_string(d * 1000 + i));
+            WriteFile(f + "/" + std::to_string(i), std::to_string(d * 1000 + i));
     }
-    ASSERT_TRUE(archive(app, t / "Many.zip"));
-    const std::vector<std::string> names = zipNames(t / "Many.zip");
+    ASSERT_TRUE(Archive(app, t / "Many.zip"));
+    const std::vector<std::string> names = ZipNames(t / "Many.zip");
     EXPECT_EQ(names.size(), 66u * 1000u + 66u + 1u);
 
     // The zip64 end of central directory record is there (signature PK\x06\x06).
-    const std::string bytes = readFile(t / "Many.zip");
+    const std::string bytes = ReadFile(t / "Many.zip");
     EXPECT_NE(bytes.find(std::string("PK\x06\x06", 4), bytes.size() - 200), std::string::npos);
 
-    makeFolder(t / "out");
-    const RunResult r = unzipInto(t / "Many.zip", t / "out");
+    MakeFolder(t / "out");
+    const RunResult r = UnzipInto(t / "Many.zip", t / "out");
     ASSERT_EQ(r.status, 0) << r.err;
-    expectSameTree(t / "src", t / "out", false);
+    ExpectSameTree(t / "src", t / "out", false);
 }
 
 // Long (minutes, 5 GB of disk for the extraction): run by hand with
 //   test_ditto --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_fileOver4GiB*'
 // A sparse 5 GB file (mostly zeros, some data at the start, the 4 GiB mark
 // and the end) goes through a zip64 entry and comes back byte for byte.
-TEST(DittoZip64, DISABLED_fileOver4GiB_sparseFiveGigabytes_roundTrip)
+TEST(DittoZip64, DISABLED_FileOver4GiB_SparseFiveGigabytes_RoundTrip)
 {
     TempFolder t;
     const std::string app = t / "src/Big.app";
-    makeFolder(t / "src");
-    makeFolder(app);
+    MakeFolder(t / "src");
+    MakeFolder(app);
     const std::string big = app + "/big.bin";
     const std::uint64_t size = 5000000000ull;
     {
         const int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
-        const std::string marker = noiseData(1u << 20, 42);
+        const std::string marker = NoiseData(1u << 20, 42);
         for (std::uint64_t at : {std::uint64_t(0), std::uint64_t(4294967296ull - 500000ull), size - marker.size()})
             ASSERT_EQ(pwrite(fd, marker.data(), marker.size(), static_cast<off_t>(at)),
                       static_cast<ssize_t>(marker.size()));
         close(fd);
     }
-    writeFile(app + "/after", "an entry after the big one, at an offset over 4 GiB");
-    ASSERT_TRUE(archive(app, t / "Big.zip"));
+    WriteFile(app + "/after", "an entry after the big one, at an offset over 4 GiB");
+    ASSERT_TRUE(Archive(app, t / "Big.zip"));
 
-    const RunResult test = run({"/usr/bin/unzip", "-tq", t / "Big.zip"});
+    const RunResult test = RunProgram({"/usr/bin/unzip", "-tq", t / "Big.zip"});
     EXPECT_EQ(test.status, 0) << test.out << test.err;
-    makeFolder(t / "out");
-    ASSERT_EQ(unzipInto(t / "Big.zip", t / "out").status, 0);
-    const RunResult cmp = run({"/usr/bin/cmp", big, t / "out/Big.app/big.bin"});
+    MakeFolder(t / "out");
+    ASSERT_EQ(UnzipInto(t / "Big.zip", t / "out").status, 0);
+    const RunResult cmp = RunProgram({"/usr/bin/cmp", big, t / "out/Big.app/big.bin"});
     EXPECT_EQ(cmp.status, 0) << cmp.out << cmp.err;
-    EXPECT_EQ(readFile(t / "out/Big.app/after"), readFile(app + "/after"));
+    EXPECT_EQ(ReadFile(t / "out/Big.app/after"), ReadFile(app + "/after"));
 }
