@@ -4,6 +4,7 @@
 #include "platform/framework/Window.h"
 
 #include <QFont>
+#include <QWidget>
 
 namespace fw {
 
@@ -43,6 +44,8 @@ Control::~Control()
 {
     // The window's content widget deletes the Qt widgets it holds.
 }
+
+QWidget* Control::Widget() const { return widget_; }
 
 void Control::SetLeft(int left) { SetBounds(left, top_, width_, height_); }
 void Control::SetTop(int top) { SetBounds(left_, top, width_, height_); }

@@ -1,11 +1,12 @@
 #pragma once
 #include <QColor>
-#include <QFont>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
+
+class QFont;
+class QWidget;
 
 namespace fw {
 
@@ -52,7 +53,7 @@ public:
     // The window holding the control became active.
     virtual void WindowActivated() {}
 
-    QWidget* Widget() const { return widget_; }
+    QWidget* Widget() const;
     // Moves the control into a container widget (group box, control group).
     void Reparent(QWidget* newParent);
 
