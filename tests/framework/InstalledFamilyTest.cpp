@@ -2,6 +2,7 @@
 // configuration read at start is the system's.
 #include "platform/framework/StartUp.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -33,6 +34,18 @@ TEST(InstalledFamily, AMissingOrGenericFamilyIsNamedByItsStandInAnInstalledOneIs
         EXPECT_EQ(QFontInfo(QFont(named)).family(), QFontInfo(QFont(asked)).family());
         EXPECT_EQ(fw::startup::InstalledFamily(asked), named) << "asked again";
     }
+}
+
+TEST(InstalledFamily, TheDefaultTypeIsNamedByAnInstalledFamilyAndKeepsItsFace)
+{
+    const QFont before = QApplication::font();
+    const QString face = QFontInfo(before).family();
+    fw::startup::NameTheDefaultFamily();
+    const QFont named = QApplication::font();
+    QApplication::setFont(before);
+    EXPECT_TRUE(QFontDatabase::hasFamily(named.family())) << named.family().toStdString();
+    EXPECT_EQ(QFontInfo(named).family(), face);
+    EXPECT_EQ(named.pointSizeF(), before.pointSizeF());
 }
 
 // The file fontconfig picks for a pattern, in a configuration.
