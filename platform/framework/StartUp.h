@@ -21,7 +21,8 @@ namespace fw::startup {
 // also parses every template of its conf.avail folder, only to describe
 // them to fc-conflist. Left to fontconfig when the configuration cannot be
 // read this way (it then falls back as usual). True when it was read here.
-// Called before the Qt application is made.
+// Called before the Qt application is made. It does by hand what fontconfig
+// does for itself, and stays because the start-up misses its goal without it.
 bool LoadFontConfiguration();
 
 // The family to ask Qt for. A family the system lacks ("Arial" on most
