@@ -5,8 +5,7 @@
 // same fonts and faces, the same pixels, the same text in the same widgets)
 // sooner, by leaving out work the first paint does not need or by doing work
 // when its widget comes on screen. Nothing here changes what the program shows
-// or does, and each piece has a test that holds it to the plain road's result;
-// the classes that use these pieces stay written for behaviour alone.
+// or does, and each piece has a test that holds it to the plain road's result.
 #include <QImage>
 #include <QString>
 
