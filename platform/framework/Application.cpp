@@ -16,7 +16,12 @@ Application* g_application = nullptr;
 
 Application* TheApplication() { return g_application; }
 
-Application::Application(VersionNumbers version) : version_(version) { g_application = this; }
+Application::Application(const QString& name, VersionNumbers version) : version_(version)
+{
+    g_application = this;
+    if (!name.isEmpty())
+        QCoreApplication::setApplicationName(name);
+}
 
 Application::~Application()
 {
@@ -29,6 +34,8 @@ QString Application::LongVersion() const
     return QString::number(version_.major) + u'.' + QString::number(version_.minor) + u'.' +
            QString::number(version_.bug);
 }
+
+QString Application::Name() { return QCoreApplication::applicationName(); }
 
 namespace {
 QString g_bundleForTesting;
@@ -52,7 +59,7 @@ FolderItemRef Application::ExecutableFile() const
 {
     const QString bundle = BundlePath();
     if (!g_bundleForTesting.isEmpty())
-        return FolderItem::FromPosix(bundle + QStringLiteral("/Contents/MacOS/Feedwright"));
+        return FolderItem::FromPosix(bundle + QStringLiteral("/Contents/MacOS/") + Name());
     return FolderItem::FromPosix(QCoreApplication::applicationFilePath());
 }
 

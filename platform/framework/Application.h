@@ -21,7 +21,11 @@ struct VersionNumbers {
 // exists, registered when it is made.
 class Application {
 public:
-    explicit Application(VersionNumbers version = {});
+    // name: the program's name, which the platform shows for it (titles,
+    // messages) and which names its executable in the bundle. The program
+    // gives it once, here; without it the Qt application's own name (that of
+    // the running executable) stays.
+    explicit Application(const QString& name = QString(), VersionNumbers version = {});
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -37,6 +41,9 @@ public:
     int NonReleaseVersion() const { return version_.nonRelease; }
     // "major.minor.bug"
     QString LongVersion() const;
+
+    // The program's name.
+    static QString Name();
 
     // The running executable.
     FolderItemRef ExecutableFile() const;

@@ -39,6 +39,7 @@ private:
 ContainerControl::ContainerControl(Window& window, const QString& name, int left, int top, int width, int height)
     : Control(window, name, new QWidget)
 {
+    Widget()->setFocusPolicy(Qt::NoFocus);
     SetBounds(left, top, width, height);
     auto* relay = new PaintRelay(this);
     relay->setParent(window.Content());

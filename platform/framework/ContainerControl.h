@@ -9,7 +9,8 @@ namespace fw {
 class Graphics;
 
 // A group of controls that a window places like one control. Members are
-// positioned relative to the group.
+// positioned relative to the group. The group itself never takes the
+// keyboard focus; its members do.
 class ContainerControl : public Control {
 public:
     ContainerControl(Window& window, const QString& name, int left, int top, int width, int height);

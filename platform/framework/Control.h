@@ -1,11 +1,12 @@
 #pragma once
 #include <QColor>
-#include <QFont>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
+
+class QFont;
+class QWidget;
 
 namespace fw {
 
@@ -52,7 +53,7 @@ public:
     // The window holding the control became active.
     virtual void WindowActivated() {}
 
-    QWidget* Widget() const { return widget_; }
+    QWidget* Widget() const;
     // Moves the control into a container widget (group box, control group).
     void Reparent(QWidget* newParent);
 
@@ -71,20 +72,6 @@ private:
 
 // Pixel size of a design font size (the designs were made for 72 dpi).
 int DesignFontPixels(int size);
-
-// The family to ask Qt for. A family the system lacks ("Arial" on most
-// Linux desktops, or a generic name such as "Sans Serif") is put to the font
-// configuration once, and the family it stands in with is named directly:
-// asked for the missing one, Qt sorts every installed font for it when the
-// first text is laid out, and ends up with the same face, later.
-QString InstalledFamily(const QString& family);
-
-// Reads the system's font configuration and makes it the one Qt and
-// InstalledFamily use, before either asks. fontconfig's own first start
-// also parses every template of its conf.avail folder, only to describe
-// them to fc-conflist. Left to fontconfig when the configuration cannot be
-// read this way (it then falls back as usual). True when it was read here.
-bool LoadFontConfiguration();
 
 // A caption as Qt shows it given: a lone '&' is no mnemonic marker here.
 QString CaptionForQt(const QString& caption);

@@ -12,8 +12,9 @@ namespace {
 void Unhandled(const QString& what)
 {
     try {
-        Ui().MessageBox(QStringLiteral("An unexpected error stopped Feedwright:\n") + what, 16,
-                        QStringLiteral("Feedwright"));
+        const QString name = Application::Name();
+        Ui().MessageBox(QStringLiteral("An unexpected error stopped ") + name + QStringLiteral(":\n") + what, 16,
+                        name);
     } catch (...) {
         // Nothing more to say: the seam itself failed.
     }
@@ -48,7 +49,7 @@ int RunProgram(const std::function<int()>& program)
     } catch (...) {
         what = QStringLiteral("unknown error");
     }
-    qCritical("Feedwright stopped: %s", qUtf8Printable(what));
+    qCritical("%s stopped: %s", qUtf8Printable(Application::Name()), qUtf8Printable(what));
     Unhandled(what);
     return 1;
 }

@@ -1,11 +1,11 @@
 #include "platform/framework/EditField.h"
 
 #include "platform/framework/Dispatch.h"
+#include "platform/framework/StartUp.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,26 +16,14 @@
 namespace fw {
 
 namespace {
-// What a field's widget does when it comes on screen; set once the field is
-// whole (the widget exists before it).
-struct ShownHook {
-    std::function<void()> shown;
-};
-
 // The Qt widget of a field, one line or multi-line: tells the field when it
-// comes on screen and when it gets the focus.
+// gets the focus.
 template <class Base>
-class FieldWidget : public Base, public ShownHook {
+class FieldWidget : public Base {
 public:
     explicit FieldWidget(EditField* owner) : owner_(owner) {}
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
-        if (shown)
-            shown();
-        Base::showEvent(e);
-    }
     void focusInEvent(QFocusEvent* e) override
     {
         Base::focusInEvent(e);
@@ -146,7 +134,7 @@ EditField::EditField(Window& window, const QString& name, int left, int top, int
     : Control(window, name, MakeWidget(this, multiline)), multiline_(multiline)
 {
     SetBounds(left, top, width, height);
-    dynamic_cast<ShownHook&>(*Widget()).shown = [this] { ShowPendingText(); };
+    startup::WhenShown(Widget(), [this] { ShowPendingText(); });
     lineEnd_ = LineEndOf(text, lineEnd_);
     text_ = text;
     ShowText();

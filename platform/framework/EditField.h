@@ -44,10 +44,10 @@ public:
     static constexpr int kMaxNesting = 16;
 
 private:
-    // The text goes to the widget once the widget is on screen, or when its
-    // selection is asked for: laying out text in a window nobody sees yet
-    // (the main window's hidden template fields while the splash shows) is
-    // work for nothing.
+    // The text goes to the widget once the widget is on screen (the start-up
+    // tuning), or when its selection is asked for: laying out text in a window
+    // nobody sees yet (the main window's hidden template fields while the
+    // splash shows) is work for nothing.
     void ShowText();
     void ShowPendingText() const;
     void UserEdited();

@@ -1,6 +1,7 @@
 #include "platform/framework/Line.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <QtMath>
 
 namespace fw {

@@ -1,5 +1,6 @@
 #include "platform/framework/QtInteraction.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/PrinterSetup.h"
 #include "platform/framework/Window.h"
 
@@ -124,7 +125,7 @@ int QtInteraction::MessageBox(const QString& text, int buttons, const QString& t
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Feedwright") : title);
+    box.setWindowTitle(title.isEmpty() ? Application::Name() : title);
     const int icon = buttons & 0xF0;
     box.setIcon(icon == 16 ? QMessageBox::Critical
                 : icon == 32 ? QMessageBox::Question

@@ -1,16 +1,13 @@
 #include "platform/framework/Window.h"
 
-#include "platform/framework/Application.h"
 #include "platform/framework/Control.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/Interaction.h"
 #include "platform/framework/MenuItem.h"
+#include "platform/framework/StartUp.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -18,10 +15,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
-
-#include <chrono>
-#include <thread>
 
 namespace fw {
 
@@ -213,8 +206,7 @@ void Window::SetVisible(bool visible)
         // the keyboard after: asking before it is mapped makes the window
         // system's answer (time stamp, focus, sync) part of the first map,
         // ahead of the drawing.
-        if (const Application* app = TheApplication(); app && app->Opening())
-            PaintWhenShown();
+        startup::DrawIfOpening(widget_.get());
         widget_->activateWindow();
         RaiseActivate();
     } else {
@@ -222,34 +214,6 @@ void Window::SetVisible(bool visible)
         widget_->hide();
         if (onHidden)
             onHidden();
-    }
-}
-
-void Window::PaintWhenShown()
-{
-    // A window shown while the program opens (the splash) is drawn now, as
-    // it is shown, rather than when the rest of the Open event (printer,
-    // network, update engine) is done. The window system says when the
-    // window can be drawn; until then its events are taken, but no user
-    // input, no timer and no socket: the program's handlers (menus,
-    // controls, timers) keep their turn after the Open event. A window
-    // system that is slow to answer does not hold the start-up: the window
-    // is then drawn as usual, later.
-    constexpr int kLongestWaitMs = 50;
-    QWindow* handle = widget_->windowHandle();
-    if (!handle)
-        return;
-    const QEventLoop::ProcessEventsFlags onlyTheWindowSystem =
-        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
-    QElapsedTimer waited;
-    waited.start();
-    // Qt draws and flushes the window when it handles the exposure; between
-    // looks the thread sleeps a little, leaving the processor to the window
-    // system.
-    while (!handle->isExposed() && waited.elapsed() < kLongestWaitMs) {
-        QCoreApplication::processEvents(onlyTheWindowSystem);
-        if (!handle->isExposed())
-            std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
 }
 

@@ -120,7 +120,6 @@ protected:
 private:
     friend class WindowWidget;
     void AttachMenuBar();
-    void PaintWhenShown();
     void GeometryFromWidget();
     void PositionFromWidget();
     void CloseFromWidget();

@@ -43,8 +43,8 @@ bool IsWebPage(const QString &text) {
 
 struct SparkleMBS::Engine {
     std::unique_ptr<void, LibraryCloser> library;
-    const FeedwrightEngineApi *api = nullptr;
-    FeedwrightEngineChecker *checker = nullptr;
+    const UpdateEngineApi *api = nullptr;
+    UpdateEngineChecker *checker = nullptr;
     // Queued deliveries die with this object, so none reaches a destroyed checker.
     std::unique_ptr<QObject> events = std::make_unique<QObject>();
     std::unique_ptr<QTimer> interval;
@@ -57,7 +57,7 @@ struct SparkleMBS::Engine {
 };
 
 struct SparkleMBS::Answer {
-    int outcome = FEEDWRIGHT_CHECK_FAILED;
+    int outcome = UPDATE_CHECK_FAILED;
     QString appName;
     QString bundleVersion;
     QString foundVersion;
@@ -145,7 +145,7 @@ void SparkleMBS::Start(Display display, bool wantFoundVersion) {
     wantFoundVersion_ = wantFoundVersion_ || wantFoundVersion;
 }
 
-void SparkleMBS::OnEngineResult(void *context, const FeedwrightCheckResult *result) {
+void SparkleMBS::OnEngineResult(void *context, const UpdateCheckResult *result) {
     // Runs inside the engine: copy, hand over to the event loop, and return.
     auto *self = static_cast<SparkleMBS *>(context);
     if (!self || !result || !self->engine_)
@@ -168,16 +168,16 @@ void SparkleMBS::Deliver(const Answer &answer) {
     display_ = Display::None;
     wantFoundVersion_ = false;
     pending_ = false;
-    const bool isNew = answer.outcome == FEEDWRIGHT_CHECK_NEWER;
+    const bool isNew = answer.outcome == UPDATE_CHECK_NEWER;
     if (display == Display::Always || (display == Display::IfNewer && isNew))
         Show(answer);
-    if (wantFoundVersion && answer.outcome != FEEDWRIGHT_CHECK_FAILED)
+    if (wantFoundVersion && answer.outcome != UPDATE_CHECK_FAILED)
         FoundVersion(answer.foundVersion, isNew);
 }
 
 void SparkleMBS::Show(const Answer &answer) const {
     switch (answer.outcome) {
-    case FEEDWRIGHT_CHECK_NEWER: {
+    case UPDATE_CHECK_NEWER: {
         const QString news =
             QStringLiteral("A new version of %1 is available.\n\n%1 %2 is now available; you have %3.")
                 .arg(answer.appName, answer.foundVersion, answer.bundleVersion);
@@ -191,7 +191,7 @@ void SparkleMBS::Show(const Answer &answer) const {
             fw::Ui().ShowURL(answer.pageUrl);
         return;
     }
-    case FEEDWRIGHT_CHECK_UP_TO_DATE:
+    case UPDATE_CHECK_UP_TO_DATE:
         fw::Ui().MessageBox(QStringLiteral("You're up to date.\n\n%1 %2 is the newest version available.")
                                 .arg(answer.appName, answer.bundleVersion),
                             kMessageOk, kTitle);
@@ -225,15 +225,15 @@ std::unique_ptr<SparkleMBS::Engine> SparkleMBS::Load(const QString &frameworkFol
         why = QString::fromLocal8Bit(error ? error : "dlopen failed");
         return nullptr;
     }
-    void *symbol = dlsym(engine->library.get(), FEEDWRIGHT_ENGINE_ENTRY);
+    void *symbol = dlsym(engine->library.get(), UPDATE_ENGINE_ENTRY);
     if (!symbol) {
         why = QStringLiteral("\"%1\" has no engine entry point").arg(libraryPath);
         return nullptr;
     }
-    const auto entry = reinterpret_cast<FeedwrightEngineApiFunction>(symbol);
-    const FeedwrightEngineApi *api = entry(FEEDWRIGHT_ENGINE_ABI_VERSION);
-    if (!api || api->abiVersion != FEEDWRIGHT_ENGINE_ABI_VERSION ||
-        api->structSize < static_cast<int>(sizeof(FeedwrightEngineApi)) || !api->createChecker ||
+    const auto entry = reinterpret_cast<UpdateEngineApiFunction>(symbol);
+    const UpdateEngineApi *api = entry(UPDATE_ENGINE_ABI_VERSION);
+    if (!api || api->abiVersion != UPDATE_ENGINE_ABI_VERSION ||
+        api->structSize < static_cast<int>(sizeof(UpdateEngineApi)) || !api->createChecker ||
         !api->destroyChecker || !api->setTimeLimit || !api->startCheck || !api->checkInProgress) {
         why = QStringLiteral("\"%1\" does not speak this kit's engine interface").arg(libraryPath);
         return nullptr;

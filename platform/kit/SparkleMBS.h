@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-struct FeedwrightCheckResult;
+struct UpdateCheckResult;
 
 namespace kit {
 
@@ -50,7 +50,7 @@ private:
     enum class Display { None, IfNewer, Always };
 
     static std::unique_ptr<Engine> Load(const QString &frameworkFolder, QString &why);
-    static void OnEngineResult(void *context, const FeedwrightCheckResult *result);
+    static void OnEngineResult(void *context, const UpdateCheckResult *result);
     Engine &RequireEngine() const;
     void Start(Display display, bool wantFoundVersion);
     void Deliver(const Answer &answer);

@@ -6,38 +6,38 @@
 #include <QCoreApplication>
 #include <QThread>
 
-struct FeedwrightEngineChecker {
-    explicit FeedwrightEngineChecker(const QString &bundlePath) : checker(bundlePath) {}
+struct UpdateEngineChecker {
+    explicit UpdateEngineChecker(const QString &bundlePath) : checker(bundlePath) {}
     updater::UpdateChecker checker;
 };
 
 namespace {
 
-FeedwrightEngineChecker *CreateChecker(const char *bundlePathUtf8) {
+UpdateEngineChecker *CreateChecker(const char *bundlePathUtf8) {
     try {
         // The checker works on the event loop of the application's thread.
         const QCoreApplication *app = QCoreApplication::instance();
         if (!bundlePathUtf8 || !*bundlePathUtf8 || !app || app->thread() != QThread::currentThread())
             return nullptr;
-        return new FeedwrightEngineChecker(QString::fromUtf8(bundlePathUtf8));
+        return new UpdateEngineChecker(QString::fromUtf8(bundlePathUtf8));
     } catch (...) {
         return nullptr;
     }
 }
 
-void DestroyChecker(FeedwrightEngineChecker *checker) {
+void DestroyChecker(UpdateEngineChecker *checker) {
     try {
         delete checker;
     } catch (...) {
     }
 }
 
-void SetTimeLimit(FeedwrightEngineChecker *checker, int milliseconds) {
+void SetTimeLimit(UpdateEngineChecker *checker, int milliseconds) {
     if (checker && milliseconds > 0)
         checker->checker.SetTimeLimit(std::chrono::milliseconds(milliseconds));
 }
 
-int StartCheck(FeedwrightEngineChecker *checker, FeedwrightCheckCallback callback, void *context) {
+int StartCheck(UpdateEngineChecker *checker, UpdateCheckCallback callback, void *context) {
     if (!checker || !callback)
         return 1;
     try {
@@ -47,16 +47,16 @@ int StartCheck(FeedwrightEngineChecker *checker, FeedwrightCheckCallback callbac
             const QByteArray foundVersion = result.foundVersion.toUtf8();
             const QByteArray pageUrl = result.pageUrl.toUtf8();
             const QByteArray errorText = result.errorText.toUtf8();
-            FeedwrightCheckResult answer{};
+            UpdateCheckResult answer{};
             switch (result.outcome) {
             case updater::CheckResult::Outcome::Newer:
-                answer.outcome = FEEDWRIGHT_CHECK_NEWER;
+                answer.outcome = UPDATE_CHECK_NEWER;
                 break;
             case updater::CheckResult::Outcome::UpToDate:
-                answer.outcome = FEEDWRIGHT_CHECK_UP_TO_DATE;
+                answer.outcome = UPDATE_CHECK_UP_TO_DATE;
                 break;
             case updater::CheckResult::Outcome::Failed:
-                answer.outcome = FEEDWRIGHT_CHECK_FAILED;
+                answer.outcome = UPDATE_CHECK_FAILED;
                 break;
             }
             answer.appName = appName.constData();
@@ -72,13 +72,13 @@ int StartCheck(FeedwrightEngineChecker *checker, FeedwrightCheckCallback callbac
     }
 }
 
-int CheckInProgress(const FeedwrightEngineChecker *checker) {
+int CheckInProgress(const UpdateEngineChecker *checker) {
     return checker && checker->checker.InProgress() ? 1 : 0;
 }
 
-const FeedwrightEngineApi kApi{
-    FEEDWRIGHT_ENGINE_ABI_VERSION,
-    sizeof(FeedwrightEngineApi),
+const UpdateEngineApi kApi{
+    UPDATE_ENGINE_ABI_VERSION,
+    sizeof(UpdateEngineApi),
     CreateChecker,
     DestroyChecker,
     SetTimeLimit,
@@ -88,7 +88,7 @@ const FeedwrightEngineApi kApi{
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const FeedwrightEngineApi *
-feedwright_engine_api(int abiVersion) {
-    return abiVersion == FEEDWRIGHT_ENGINE_ABI_VERSION ? &kApi : nullptr;
+extern "C" __attribute__((visibility("default"))) const UpdateEngineApi *
+update_engine_api(int abiVersion) {
+    return abiVersion == UPDATE_ENGINE_ABI_VERSION ? &kApi : nullptr;
 }

@@ -34,7 +34,7 @@ class App& App()
     return *Instance();
 }
 
-App::App(fw::VersionNumbers version) : fw::Application(version) { PrefVersion = 1; }
+App::App(fw::VersionNumbers version) : fw::Application(QStringLiteral("Feedwright"), version) { PrefVersion = 1; }
 
 QString App::ProgramTitle() const
 {

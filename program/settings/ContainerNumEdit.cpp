@@ -14,7 +14,6 @@ ContainerNumEdit::ContainerNumEdit(fw::Window& window, const QString& name, int 
                                    int height)
     : fw::ContainerControl(window, name, left, top, width, height)
 {
-    Widget()->setFocusPolicy(Qt::NoFocus);
     CreateControls();
 }
 

@@ -4,6 +4,7 @@
 #include "program/patcher/MW.h"
 
 #include <QColor>
+#include <QWidget>
 
 using ScreenLayout = ProgramFixture;
 

@@ -1,7 +1,8 @@
 // Type families are asked of Qt by a name it holds a face under; the font
 // configuration read at start is the system's.
-#include "platform/framework/Control.h"
+#include "platform/framework/StartUp.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -20,19 +21,31 @@ TEST(InstalledFamily, AMissingOrGenericFamilyIsNamedByItsStandInAnInstalledOneIs
 
     // An installed family stays as asked.
     const QString installed = families.first().section(u" ["_s, 0, 0);
-    EXPECT_EQ(fw::InstalledFamily(installed), installed);
+    EXPECT_EQ(fw::startup::InstalledFamily(installed), installed);
 
     // A family nobody has, and the generic name Qt starts with, become the
     // family of the face Qt would have fallen back to.
     for (const QString& asked : {u"Arial"_s, u"Sans Serif"_s, u"No Such Family Here"_s}) {
         SCOPED_TRACE(asked.toStdString());
-        const QString named = fw::InstalledFamily(asked);
+        const QString named = fw::startup::InstalledFamily(asked);
         if (named == asked)
             continue; // the system has it under that very name
         EXPECT_TRUE(QFontDatabase::hasFamily(named)) << named.toStdString();
         EXPECT_EQ(QFontInfo(QFont(named)).family(), QFontInfo(QFont(asked)).family());
-        EXPECT_EQ(fw::InstalledFamily(asked), named) << "asked again";
+        EXPECT_EQ(fw::startup::InstalledFamily(asked), named) << "asked again";
     }
+}
+
+TEST(InstalledFamily, TheDefaultTypeIsNamedByAnInstalledFamilyAndKeepsItsFace)
+{
+    const QFont before = QApplication::font();
+    const QString face = QFontInfo(before).family();
+    fw::startup::NameTheDefaultFamily();
+    const QFont named = QApplication::font();
+    QApplication::setFont(before);
+    EXPECT_TRUE(QFontDatabase::hasFamily(named.family())) << named.family().toStdString();
+    EXPECT_EQ(QFontInfo(named).family(), face);
+    EXPECT_EQ(named.pointSizeF(), before.pointSizeF());
 }
 
 // The file fontconfig picks for a pattern, in a configuration.
@@ -55,7 +68,7 @@ QString MatchedFile(FcConfig* config, const char* name)
 
 TEST(FontConfiguration, TheOneReadAtStartHasTheFontsAndChoicesOfFontconfigsOwn)
 {
-    ASSERT_TRUE(fw::LoadFontConfiguration());
+    ASSERT_TRUE(fw::startup::LoadFontConfiguration());
     FcConfig* own = FcInitLoadConfigAndFonts();
     ASSERT_NE(own, nullptr);
     const FcFontSet* read = FcConfigGetFonts(nullptr, FcSetSystem);
@@ -74,7 +87,7 @@ TEST(FontConfiguration, TheOneReadAtStartHasTheFontsAndChoicesOfFontconfigsOwn)
     // complains and falls back; the one in use stays.
     const QByteArray file = qgetenv("FONTCONFIG_FILE");
     qputenv("FONTCONFIG_FILE", "/nonexistent/fonts.conf");
-    EXPECT_FALSE(fw::LoadFontConfiguration());
+    EXPECT_FALSE(fw::startup::LoadFontConfiguration());
     if (file.isNull())
         qunsetenv("FONTCONFIG_FILE");
     else

@@ -2,6 +2,7 @@
 // platform: what the user does in them is done from inside their modal run.
 #include "platform/framework/QtInteraction.h"
 
+#include "platform/framework/Application.h"
 #include "platform/framework/PrinterSetup.h"
 #include "support/TestHome.h"
 
@@ -156,6 +157,22 @@ TEST_F(QtInteractionTest, ChooseFile_SelectFolderDialog_ATypedFullPathChoosesExa
         EXPECT_EQ(typed.chosen, Path(u"parent/"_s + name));
         EXPECT_EQ(typed.complaints, QStringList());
     }
+}
+
+TEST_F(QtInteractionTest, MessageBox_WithoutATitle_IsTitledWithTheProgramsName)
+{
+    const QString qtName = QCoreApplication::applicationName();
+    {
+        Application app(u"Tool Maker"_s);
+        QString shownTitle;
+        InNextModal<QMessageBox>([&shownTitle](QMessageBox& box) {
+            shownTitle = box.windowTitle();
+            box.done(QMessageBox::Ok);
+        });
+        EXPECT_EQ(QtInteraction().MessageBox(u"Saved."_s, 0, QString()), 1);
+        EXPECT_EQ(shownTitle, u"Tool Maker"_s);
+    }
+    QCoreApplication::setApplicationName(qtName);
 }
 
 TEST_F(QtInteractionTest, PageSetup_WithoutAPrinter_ShowsTheDialogAndKeepsWhatTheUserChose)

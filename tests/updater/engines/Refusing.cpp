@@ -3,29 +3,29 @@
 
 namespace {
 
-FeedwrightEngineChecker *CreateChecker(const char *) {
+UpdateEngineChecker *CreateChecker(const char *) {
     return nullptr;
 }
-void DestroyChecker(FeedwrightEngineChecker *) {}
-void SetTimeLimit(FeedwrightEngineChecker *, int) {}
-int StartCheck(FeedwrightEngineChecker *, FeedwrightCheckCallback, void *) {
+void DestroyChecker(UpdateEngineChecker *) {}
+void SetTimeLimit(UpdateEngineChecker *, int) {}
+int StartCheck(UpdateEngineChecker *, UpdateCheckCallback, void *) {
     return 1;
 }
-int CheckInProgress(const FeedwrightEngineChecker *) {
+int CheckInProgress(const UpdateEngineChecker *) {
     return 0;
 }
 
-const FeedwrightEngineApi kApi{FEEDWRIGHT_ENGINE_ABI_VERSION,
-                               sizeof(FeedwrightEngineApi),
-                               CreateChecker,
-                               DestroyChecker,
-                               SetTimeLimit,
-                               StartCheck,
-                               CheckInProgress};
+const UpdateEngineApi kApi{UPDATE_ENGINE_ABI_VERSION,
+                           sizeof(UpdateEngineApi),
+                           CreateChecker,
+                           DestroyChecker,
+                           SetTimeLimit,
+                           StartCheck,
+                           CheckInProgress};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const FeedwrightEngineApi *
-feedwright_engine_api(int abiVersion) {
-    return abiVersion == FEEDWRIGHT_ENGINE_ABI_VERSION ? &kApi : nullptr;
+extern "C" __attribute__((visibility("default"))) const UpdateEngineApi *
+update_engine_api(int abiVersion) {
+    return abiVersion == UPDATE_ENGINE_ABI_VERSION ? &kApi : nullptr;
 }
