@@ -95,4 +95,6 @@ void WriteCheckStartPrefs(fw::TextOutputStream& stream)
     stream.WriteLine(CheckAtStart ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void ResetState() { state = State{}; }
+
 } // namespace SparkleModule
