@@ -27,7 +27,7 @@ QString FrameworkBesideExecutable()
 void InitSparkle()
 {
     try {
-        Sparkle = MakeChecker(FrameworkBesideExecutable());
+        Sparkle = kit::NewChecker<TSparkle>(FrameworkBesideExecutable());
         // Released with the windows, while the Qt application still runs.
         fw::WindowRegistry::AtDestroyAll([] {
             gSparkleOn = false;

@@ -7,7 +7,6 @@
 #include "platform/kit/NSExceptionMBS.h" // what callers of the checker catch
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace SparkleModule {
@@ -38,12 +37,6 @@ inline QString& StrErrorInCompression = state.StrErrorInCompression;
 inline QString &StrYourApp = state.StrYourApp, &StrUptoDate = state.StrUptoDate,
                &StrNewerVersion = state.StrNewerVersion, &StrOf = state.StrOf, &StrwWishUpdate = state.StrwWishUpdate,
                &StrUrl = state.StrUrl, &StrCannotLoadCURL = state.StrCannotLoadCURL;
-
-// How InitSparkle makes the checker from the framework folder's POSIX path.
-// The tests' hook: they put in checkers that count their calls or throw.
-inline std::function<std::unique_ptr<TSparkle>(const QString&)> MakeChecker = [](const QString& frameworkFolder) {
-    return std::make_unique<TSparkle>(frameworkFolder);
-};
 
 void InitSparkle();
 void CheckUpdate(bool b);
