@@ -6,7 +6,6 @@
 #include "program/extras/SparkleModule.h"
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
-#include "platform/framework/WindowRegistry.h"
 #include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
@@ -297,9 +296,7 @@ TEST_F(PreferencesFile, TheRootUrlSurvivesARestart)
     EXPECT_TRUE(App().Quit(0));
 
     // A new run of the program in the same home.
-    fw::WindowRegistry::DestroyAll();
-    Verbaline::StrBBB.clear();
-    _Startup({1, 2, 3, 45});
+    Restart();
     Open();
     EXPECT_EQ(Verbaline::StrBBB, QStringLiteral("updates.example.org/apps/"));
     EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://updates.example.org/apps/Program_X.X.X.zip"));

@@ -73,8 +73,6 @@ protected:
 
     void TearDown() override
     {
-        SparkleModule::ResetState();
-        kit::SetCheckerMaker<TSparkle>({});
         checker_ = nullptr;
         UserFixture::TearDown();
     }
