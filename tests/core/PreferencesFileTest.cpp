@@ -262,16 +262,23 @@ TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
     }
 }
 
-TEST_F(PreferencesFile, AnUnnamablePreferencesFileIsReportedOnceAndNothingBreaks)
+// Said once in a run of the program, and again in the next run.
+TEST_F(PreferencesFile, AnUnnamablePreferencesFileIsReportedOnceARunAndNothingBreaks)
 {
-    Open();
-    App().PrefFile.clear();
-    user->ExpectMessage();
-    EXPECT_FALSE(App().WritePreferences());
-    EXPECT_FALSE(App().WritePreferences());
-    App().ReadPreferences();
-    ASSERT_EQ(user->messages.size(), 1u);
-    EXPECT_EQ(user->messages[0].text, QStringLiteral("MacPrefsFeedwright.txt: Destination does not exist"));
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        if (run == 2)
+            Restart();
+        user->messages.clear();
+        Open();
+        App().PrefFile.clear();
+        user->ExpectMessage();
+        EXPECT_FALSE(App().WritePreferences());
+        EXPECT_FALSE(App().WritePreferences());
+        App().ReadPreferences();
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_EQ(user->messages[0].text, QStringLiteral("MacPrefsFeedwright.txt: Destination does not exist"));
+    }
 }
 
 TEST_F(PreferencesFile, DeleteRecentsEmptiesTheSubmenuAndSavesAtOnce)
