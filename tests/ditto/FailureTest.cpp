@@ -78,9 +78,11 @@ std::string readFileOrFolder(const std::string& path)
     return exists(path) ? readFile(path) : std::string();
 }
 
-#define SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t)                                                                          \
-    if (!unprivilegedCanReach(t))                                                                                      \
-    GTEST_SKIP() << "user nobody cannot reach " << (t).path() << " (TMPDIR in a private folder?)"
+// A permission case that cannot run as the unprivileged user fails: it never
+// passes without having been refused anything.
+#define ASSERT_UNPRIVILEGED_CAN_REACH(t)                                                                               \
+    ASSERT_TRUE(unprivilegedCanReach(t)) << "user nobody cannot reach " << (t).path()                                  \
+                                         << " (TMPDIR in a private folder?)"
 
 } // namespace
 
@@ -120,7 +122,7 @@ TEST(DittoFailure, destinationIsAFolder_refusedAndTheFolderKept)
 TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary)
 {
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     makeFolder(t / "locked", 0555);
     const RunResult r =
@@ -134,7 +136,7 @@ TEST(DittoFailure, unwritableDestinationFolder_exitOneNoArchiveNoTemporary)
 TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary)
 {
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     writeFile(t / "A.app/Contents/secret", textData(5000, 1), 0600);
     chmod((t / "A.app/Contents/secret").c_str(), 0000);
@@ -149,7 +151,7 @@ TEST(DittoFailure, unreadableFileInTheBundle_exitOneNoArchiveNoTemporary)
 TEST(DittoFailure, unreadableFolderInTheBundle_exitOneNoArchive)
 {
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     makeFolder(t / "A.app/Contents/closed", 0000);
     makeFolder(t / "out", 0777);
@@ -164,7 +166,7 @@ TEST(DittoPermissions, emptyFolderWithoutSearchPermission_archived)
     // Listing a folder needs its read permission only; an empty one that
     // cannot be searched is archived like any other.
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     makeFolder(t / "A.app/Contents/listOnly", 0644);
     makeFolder(t / "out", 0777);
@@ -186,7 +188,7 @@ TEST(DittoFailure, olderArchiveAtDestination_removedWhenTheRunFails)
     // The program takes an archive's presence as success: a failed run must
     // not leave an older archive of that name to be mistaken for its own.
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     makeApp(t / "A.app");
     writeFile(t / "A.app/Contents/secret", "s", 0000);
     makeFolder(t / "out", 0777);
