@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
 
 struct UpdateCheckResult;
 
@@ -61,5 +63,32 @@ private:
     bool wantFoundVersion_ = false;
     bool pending_ = false;
 };
+
+// How a checker of class T (SparkleMBS or a class derived from it) is made
+// for a framework folder. NewChecker<T> uses T's constructor unless the
+// process has set another maker for T: one that makes a class derived from
+// T, or fails the way loading a kit can. An empty maker brings back T's
+// constructor.
+template <class T>
+using CheckerMaker = std::function<std::unique_ptr<T>(const QString &frameworkFolderPosixPath)>;
+
+template <class T>
+CheckerMaker<T> &CurrentCheckerMaker() {
+    static CheckerMaker<T> maker;
+    return maker;
+}
+
+template <class T>
+std::unique_ptr<T> NewChecker(const QString &frameworkFolderPosixPath) {
+    if (const CheckerMaker<T> &maker = CurrentCheckerMaker<T>())
+        return maker(frameworkFolderPosixPath);
+    return std::make_unique<T>(frameworkFolderPosixPath);
+}
+
+// Sets the maker of T's checkers and returns the one it replaces.
+template <class T>
+CheckerMaker<T> SetCheckerMaker(CheckerMaker<T> maker) {
+    return std::exchange(CurrentCheckerMaker<T>(), std::move(maker));
+}
 
 } // namespace kit

@@ -366,9 +366,8 @@ struct PreferencesFailure {};
 
 // When the preferences file cannot even be named (its folder could not be
 // made), neither reader nor writer has a file to work on: say so once.
-void WarnPreferencesFileUnreachable()
+void WarnPreferencesFileUnreachable(bool& warned)
 {
-    static bool warned = false;
     if (warned)
         return;
     warned = true;
@@ -383,7 +382,7 @@ bool App::WritePreferences()
     bool result = true;
     fw::FolderItemRef f = fw::GetFolderItem(PrefFile);
     if (!f) {
-        WarnPreferencesFileUnreachable();
+        WarnPreferencesFileUnreachable(preferencesUnreachableTold_);
         return false;
     }
     // The stream writes a temporary file that replaces the old one only when
@@ -434,7 +433,7 @@ void App::ReadPreferences()
 {
     fw::FolderItemRef f = fw::GetFolderItem(PrefFile);
     if (!f) {
-        WarnPreferencesFileUnreachable();
+        WarnPreferencesFileUnreachable(preferencesUnreachableTold_);
         return;
     }
     if (!(f->Exists() && CheckFileError(f))) {

@@ -80,6 +80,10 @@ private:
     void PageSizesForOrientation();
     // The page assumed without a printer, at 72 pixels per inch.
     void FallbackPage();
+
+    // The preferences file could not be named and the user was told so:
+    // said once a run.
+    bool preferencesUnreachableTold_ = false;
 };
 
 // The application object registered at start-up.

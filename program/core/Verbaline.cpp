@@ -161,4 +161,6 @@ void SetLangage()
 
 void ShowTools(bool show) { (void)show; }
 
+void ResetState() { state = State{}; }
+
 } // namespace Verbaline

@@ -5,38 +5,88 @@
 
 namespace Verbaline {
 
-// Settings and fixed values.
-inline qint32 Langage = 0;
-inline bool PaperScaling = false;
-inline QString StrBBB;                      // the root URL
-inline QString StrAAA;                      // the root URL before preferences are read
-inline bool SparlkleFolderItemElsewhere = false;
-inline QString SparkleFolerPath;
-inline QString StrPlistKey;
-inline QString StrPlistPath;
-inline qint32 OKPressed = 0, CancelPressed = 0, AbortPressed = 0, RetryPressed = 0, IgnorePressed = 0,
-              YesPressed = 0, NoPressed = 0;
+// The module's state, each value as the program starts with it. One State
+// lives for the whole process; ResetState puts it back as it was at start.
+struct State {
+    // Settings and fixed values.
+    qint32 Langage = 0;
+    bool PaperScaling = false;
+    QString StrBBB;                      // the root URL
+    QString StrAAA;                      // the root URL before preferences are read
+    bool SparlkleFolderItemElsewhere = false;
+    QString SparkleFolerPath;
+    QString StrPlistKey;
+    QString StrPlistPath;
+    qint32 OKPressed = 0, CancelPressed = 0, AbortPressed = 0, RetryPressed = 0, IgnorePressed = 0, YesPressed = 0,
+           NoPressed = 0;
 
-// Preferences dialog.
-inline QString PrefsDlgTitle, GBScalingCaption, STAskLenghtText, MMUnits, InchesUnits, InMMUnits, InInchesUnits,
-    EnglishLangage, FrenchLangage, GermanLangage, STLangageText, STOrientationText, CBOrientationPortrait,
-    CBOrientationLandscape;
-// About box.
-inline QString AboutDlgTitle, STCopyrightText, STVersionText, STLocalIPText, STUpdateText, TinkerSiteURL, AboutStr;
-// Help.
-inline QString HelpFileName, URLHelpFileName, UnableToOpenFile, LookFileOnTheWeb;
-// File errors and buttons.
-inline QString Warning, StrDestDoesNotExistError, StrFileNotFound, StrAccessDenied, StrNotEnoughMemory,
-    StrFileInUse, StrInvalidName, UnKnownError, ReadFileError, WriteFileError, StrOk, StrCancel;
-// Texts nothing shows.
-inline QString StrYes, StrNo, StrAbort, StrRetry, StrIgnore, StrEditNumMax, StrEditNumMin, LastWarningBeforeLiving;
-// Splash screen.
-inline QString StrWelcome, StrToStart;
-// The patcher.
-inline QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp, StrOutsideTheBundle,
-    StrNotAPropertyList;
-// Never assigned: they stay empty in every language.
-inline QString StrNotAnApp, StrFindSparkle, StrWhereIsSparkle;
+    // Preferences dialog.
+    QString PrefsDlgTitle, GBScalingCaption, STAskLenghtText, MMUnits, InchesUnits, InMMUnits, InInchesUnits,
+        EnglishLangage, FrenchLangage, GermanLangage, STLangageText, STOrientationText, CBOrientationPortrait,
+        CBOrientationLandscape;
+    // About box.
+    QString AboutDlgTitle, STCopyrightText, STVersionText, STLocalIPText, STUpdateText, TinkerSiteURL, AboutStr;
+    // Help.
+    QString HelpFileName, URLHelpFileName, UnableToOpenFile, LookFileOnTheWeb;
+    // File errors and buttons.
+    QString Warning, StrDestDoesNotExistError, StrFileNotFound, StrAccessDenied, StrNotEnoughMemory, StrFileInUse,
+        StrInvalidName, UnKnownError, ReadFileError, WriteFileError, StrOk, StrCancel;
+    // Texts nothing shows.
+    QString StrYes, StrNo, StrAbort, StrRetry, StrIgnore, StrEditNumMax, StrEditNumMin, LastWarningBeforeLiving;
+    // Splash screen.
+    QString StrWelcome, StrToStart;
+    // The patcher.
+    QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp, StrOutsideTheBundle,
+        StrNotAPropertyList;
+    // Never assigned: they stay empty in every language.
+    QString StrNotAnApp, StrFindSparkle, StrWhereIsSparkle;
+};
+inline State state;
+
+// Every value of the state under the name the program uses.
+inline qint32& Langage = state.Langage;
+inline bool& PaperScaling = state.PaperScaling;
+inline QString& StrBBB = state.StrBBB;
+inline QString& StrAAA = state.StrAAA;
+inline bool& SparlkleFolderItemElsewhere = state.SparlkleFolderItemElsewhere;
+inline QString& SparkleFolerPath = state.SparkleFolerPath;
+inline QString& StrPlistKey = state.StrPlistKey;
+inline QString& StrPlistPath = state.StrPlistPath;
+inline qint32 &OKPressed = state.OKPressed, &CancelPressed = state.CancelPressed, &AbortPressed = state.AbortPressed,
+              &RetryPressed = state.RetryPressed, &IgnorePressed = state.IgnorePressed, &YesPressed = state.YesPressed,
+              &NoPressed = state.NoPressed;
+
+inline QString &PrefsDlgTitle = state.PrefsDlgTitle, &GBScalingCaption = state.GBScalingCaption,
+               &STAskLenghtText = state.STAskLenghtText, &MMUnits = state.MMUnits, &InchesUnits = state.InchesUnits,
+               &InMMUnits = state.InMMUnits, &InInchesUnits = state.InInchesUnits,
+               &EnglishLangage = state.EnglishLangage, &FrenchLangage = state.FrenchLangage,
+               &GermanLangage = state.GermanLangage, &STLangageText = state.STLangageText,
+               &STOrientationText = state.STOrientationText, &CBOrientationPortrait = state.CBOrientationPortrait,
+               &CBOrientationLandscape = state.CBOrientationLandscape;
+inline QString &AboutDlgTitle = state.AboutDlgTitle, &STCopyrightText = state.STCopyrightText,
+               &STVersionText = state.STVersionText, &STLocalIPText = state.STLocalIPText,
+               &STUpdateText = state.STUpdateText, &TinkerSiteURL = state.TinkerSiteURL, &AboutStr = state.AboutStr;
+inline QString &HelpFileName = state.HelpFileName, &URLHelpFileName = state.URLHelpFileName,
+               &UnableToOpenFile = state.UnableToOpenFile, &LookFileOnTheWeb = state.LookFileOnTheWeb;
+inline QString &Warning = state.Warning, &StrDestDoesNotExistError = state.StrDestDoesNotExistError,
+               &StrFileNotFound = state.StrFileNotFound, &StrAccessDenied = state.StrAccessDenied,
+               &StrNotEnoughMemory = state.StrNotEnoughMemory, &StrFileInUse = state.StrFileInUse,
+               &StrInvalidName = state.StrInvalidName, &UnKnownError = state.UnKnownError,
+               &ReadFileError = state.ReadFileError, &WriteFileError = state.WriteFileError, &StrOk = state.StrOk,
+               &StrCancel = state.StrCancel;
+inline QString &StrYes = state.StrYes, &StrNo = state.StrNo, &StrAbort = state.StrAbort, &StrRetry = state.StrRetry,
+               &StrIgnore = state.StrIgnore, &StrEditNumMax = state.StrEditNumMax,
+               &StrEditNumMin = state.StrEditNumMin, &LastWarningBeforeLiving = state.LastWarningBeforeLiving;
+inline QString &StrWelcome = state.StrWelcome, &StrToStart = state.StrToStart;
+inline QString &StrSparkleInstallOk = state.StrSparkleInstallOk,
+               &StrSparkleAlereadyThere = state.StrSparkleAlereadyThere, &StrAbetterHTML = state.StrAbetterHTML,
+               &StrNextApp = state.StrNextApp, &StrOutsideTheBundle = state.StrOutsideTheBundle,
+               &StrNotAPropertyList = state.StrNotAPropertyList;
+inline QString &StrNotAnApp = state.StrNotAnApp, &StrFindSparkle = state.StrFindSparkle,
+               &StrWhereIsSparkle = state.StrWhereIsSparkle;
+
+// Puts every setting and text back to its value at the program's start.
+void ResetState();
 
 // One text in the three languages; the language index picks it (English
 // for any index but 1 and 2).

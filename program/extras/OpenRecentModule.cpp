@@ -102,4 +102,6 @@ void DoMenuRecents(qint32 k)
         slot->SetChecked(true);
 }
 
+void ResetState() { state = State{}; }
+
 } // namespace OpenRecentModule

@@ -27,7 +27,7 @@ QString FrameworkBesideExecutable()
 void InitSparkle()
 {
     try {
-        Sparkle = MakeChecker(FrameworkBesideExecutable());
+        Sparkle = kit::NewChecker<TSparkle>(FrameworkBesideExecutable());
         // Released with the windows, while the Qt application still runs.
         fw::WindowRegistry::AtDestroyAll([] {
             gSparkleOn = false;
@@ -94,5 +94,7 @@ void WriteCheckStartPrefs(fw::TextOutputStream& stream)
     stream.WriteLine(QStringLiteral("CheckAtStart"));
     stream.WriteLine(CheckAtStart ? QStringLiteral("1") : QStringLiteral("0"));
 }
+
+void ResetState() { state = State{}; }
 
 } // namespace SparkleModule

@@ -6,7 +6,6 @@
 #include "program/extras/SparkleModule.h"
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
-#include "platform/framework/WindowRegistry.h"
 #include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
@@ -263,16 +262,23 @@ TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
     }
 }
 
-TEST_F(PreferencesFile, AnUnnamablePreferencesFileIsReportedOnceAndNothingBreaks)
+// Said once in a run of the program, and again in the next run.
+TEST_F(PreferencesFile, AnUnnamablePreferencesFileIsReportedOnceARunAndNothingBreaks)
 {
-    Open();
-    App().PrefFile.clear();
-    user->ExpectMessage();
-    EXPECT_FALSE(App().WritePreferences());
-    EXPECT_FALSE(App().WritePreferences());
-    App().ReadPreferences();
-    ASSERT_EQ(user->messages.size(), 1u);
-    EXPECT_EQ(user->messages[0].text, QStringLiteral("MacPrefsFeedwright.txt: Destination does not exist"));
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        if (run == 2)
+            Restart();
+        user->messages.clear();
+        Open();
+        App().PrefFile.clear();
+        user->ExpectMessage();
+        EXPECT_FALSE(App().WritePreferences());
+        EXPECT_FALSE(App().WritePreferences());
+        App().ReadPreferences();
+        ASSERT_EQ(user->messages.size(), 1u);
+        EXPECT_EQ(user->messages[0].text, QStringLiteral("MacPrefsFeedwright.txt: Destination does not exist"));
+    }
 }
 
 TEST_F(PreferencesFile, DeleteRecentsEmptiesTheSubmenuAndSavesAtOnce)
@@ -297,9 +303,7 @@ TEST_F(PreferencesFile, TheRootUrlSurvivesARestart)
     EXPECT_TRUE(App().Quit(0));
 
     // A new run of the program in the same home.
-    fw::WindowRegistry::DestroyAll();
-    Verbaline::StrBBB.clear();
-    _Startup({1, 2, 3, 45});
+    Restart();
     Open();
     EXPECT_EQ(Verbaline::StrBBB, QStringLiteral("updates.example.org/apps/"));
     EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://updates.example.org/apps/Program_X.X.X.zip"));

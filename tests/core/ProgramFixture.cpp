@@ -1,9 +1,7 @@
 #include "ProgramFixture.h"
 
-#include "program/core/Verbaline.h"
-#include "program/extras/OpenRecentModule.h"
-#include "program/extras/SparkleModule.h"
 #include "platform/framework/Application.h"
+#include "platform/framework/WindowRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,21 +9,20 @@
 void ProgramFixture::SetUp()
 {
     UserFixture::SetUp();
-    // Module state lives for the whole process: start each test from the
-    // values a new run of the program has.
-    Verbaline::Langage = 0;
-    Verbaline::StrBBB.clear();
-    Verbaline::SparlkleFolderItemElsewhere = false;
-    Verbaline::SparkleFolerPath.clear();
-    SparkleModule::CheckAtStart = false;
-    SparkleModule::AppAbsolutePath.clear();
-    OpenRecentModule::FilePathName.clear();
-    OpenRecentModule::FileSurName.clear();
-    OpenRecentModule::NbrRecents = 0;
-    OpenRecentModule::IndexDefaultRecent = -1;
-    OpenRecentModule::Swapped = false;
+    Start();
+}
+
+void ProgramFixture::Start()
+{
     fw::Application::SetBundleForTesting(QStringLiteral(FEEDWRIGHT_BUILT_BUNDLE));
     _Startup({1, 2, 3, 45});
+}
+
+void ProgramFixture::Restart()
+{
+    fw::WindowRegistry::DestroyAll();
+    ResetProgramState();
+    Start();
 }
 
 void ProgramFixture::Open() { App().RaiseOpen(); }

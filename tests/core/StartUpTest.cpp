@@ -2,12 +2,15 @@
 
 #include "program/core/MainMenuBar.h"
 #include "program/core/Verbaline.h"
+#include "program/extras/OpenRecentModule.h"
+#include "program/extras/SparkleModule.h"
 #include "program/extras/SplashScreen.h"
 #include "program/patcher/MW.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Screen.h"
 #include "program/settings/PrefsDlg.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
@@ -22,18 +25,50 @@ TEST_F(StartUp, TitleJoinsMinorAndBugVersionWithoutAPoint)
     EXPECT_EQ(MW().Title(), App().ProgramTitle());
 }
 
+namespace {
+// The preferences file that a first start writes.
+QByteArray DefaultPreferences()
+{
+    return "PrefsVersion\n2\nRef Length\n135.00000\nUnits\n0\nLangage\n0\nOrientation\n1\n"
+           "Old MW position\n" +
+           QByteArray::number(MW().Top()) + "\n" + QByteArray::number(MW().Left()) +
+           "\nNbrRecents\n0\n-1\nCheckAtStart\n0\n\n1\n";
+}
+} // namespace
+
 TEST_F(StartUp, FirstStartCreatesTheFolderAndWritesTheDefaults)
 {
     Open();
     EXPECT_TRUE(QFileInfo(home->Config() + QStringLiteral("/Tinkerloft")).isDir());
-    const QByteArray expected = "PrefsVersion\n2\nRef Length\n135.00000\nUnits\n0\nLangage\n0\nOrientation\n1\n"
-                                "Old MW position\n" +
-                                QByteArray::number(MW().Top()) + "\n" + QByteArray::number(MW().Left()) +
-                                "\nNbrRecents\n0\n-1\nCheckAtStart\n0\n\n1\n";
-    EXPECT_EQ(PrefsBytes(), expected);
+    EXPECT_EQ(PrefsBytes(), DefaultPreferences());
     EXPECT_DOUBLE_EQ(App().Scale, 0.27);
     EXPECT_EQ(App().PrefVersion, 2);
     EXPECT_FALSE(App().PreferencesFileInUse);
+}
+
+// What one run of the program leaves in the modules (the values that start-up
+// itself never sets among them) is not seen by the next run in the process.
+TEST_F(StartUp, ARunAfterAnotherInTheSameProcessStartsFromTheDefaults)
+{
+    Open();
+    Verbaline::Langage = 2;
+    Verbaline::SetLangage();
+    Verbaline::StrAAA = QStringLiteral("www.example.com/left/");
+    Verbaline::SparkleFolerPath = QStringLiteral("Root:home:ann:Sparkle.framework:");
+    SparkleModule::CheckAtStart = true;
+    SparkleModule::AppAbsolutePath = QStringLiteral("Root:home:ann:Foo.app:");
+    OpenRecentModule::AddRecent(QStringLiteral("Root:home:ann:Foo.app:"));
+    OpenRecentModule::AddRecent(QStringLiteral("Root:home:ann:Foo.app:"));
+    ASSERT_TRUE(OpenRecentModule::Swapped);
+    ASSERT_TRUE(QDir(home->Config() + QStringLiteral("/Tinkerloft")).removeRecursively());
+
+    Restart();
+    Open();
+    EXPECT_EQ(PrefsBytes(), DefaultPreferences());
+    EXPECT_EQ(FichierMenu()->Text(), QStringLiteral("&File"));
+    EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://Program_X.X.X.zip"));
+    EXPECT_TRUE(SparkleModule::AppAbsolutePath.isEmpty());
+    EXPECT_FALSE(OpenRecentModule::Swapped);
 }
 
 TEST_F(StartUp, MainWindowIsCentredInTheAvailableArea)

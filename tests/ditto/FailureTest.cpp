@@ -78,9 +78,11 @@ std::string ReadFileOrFolder(const std::string& path)
     return Exists(path) ? ReadFile(path) : std::string();
 }
 
-#define SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t)                                                                          \
-    if (!UnprivilegedCanReach(t))                                                                                      \
-    GTEST_SKIP() << "user nobody cannot reach " << (t).Path() << " (TMPDIR in a private folder?)"
+// A permission case that cannot run as the unprivileged user fails: it never
+// passes without having been refused anything.
+#define ASSERT_UNPRIVILEGED_CAN_REACH(t)                                                                               \
+    ASSERT_TRUE(UnprivilegedCanReach(t)) << "user nobody cannot reach " << (t).Path()                                  \
+                                         << " (TMPDIR in a private folder?)"
 
 } // namespace
 
@@ -121,7 +123,7 @@ TEST(DittoFailure, DestinationIsAFolder_RefusedAndTheFolderKept)
 TEST(DittoFailure, UnwritableDestinationFolder_ExitOneNoArchiveNoTemporary)
 {
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     MakeApp(t / "A.app");
     MakeFolder(t / "locked", 0555);
     const RunResult r =
@@ -135,7 +137,7 @@ TEST(DittoFailure, UnwritableDestinationFolder_ExitOneNoArchiveNoTemporary)
 TEST(DittoFailure, UnreadableFileInTheBundle_ExitOneNoArchiveNoTemporary)
 {
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     MakeApp(t / "A.app");
     WriteFile(t / "A.app/Contents/secret", TextData(5000, 1), 0600);
     chmod((t / "A.app/Contents/secret").c_str(), 0000);
@@ -150,7 +152,7 @@ TEST(DittoFailure, UnreadableFileInTheBundle_ExitOneNoArchiveNoTemporary)
 TEST(DittoFailure, UnreadableFolderInTheBundle_ExitOneNoArchive)
 {
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     MakeApp(t / "A.app");
     MakeFolder(t / "A.app/Contents/closed", 0000);
     MakeFolder(t / "out", 0777);
@@ -165,7 +167,7 @@ TEST(DittoPermissions, EmptyFolderWithoutSearchPermission_Archived)
     // Listing a folder needs its read permission only; an empty one that
     // cannot be searched is archived like any other.
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     MakeApp(t / "A.app");
     MakeFolder(t / "A.app/Contents/listOnly", 0644);
     MakeFolder(t / "out", 0777);
@@ -187,7 +189,7 @@ TEST(DittoFailure, OlderArchiveAtDestination_RemovedWhenTheRunFails)
     // The program takes an archive's presence as success: a failed run must
     // not leave an older archive of that name to be mistaken for its own.
     TempFolder t;
-    SKIP_UNLESS_UNPRIVILEGED_CAN_REACH(t);
+    ASSERT_UNPRIVILEGED_CAN_REACH(t);
     MakeApp(t / "A.app");
     WriteFile(t / "A.app/Contents/secret", "s", 0000);
     MakeFolder(t / "out", 0777);

@@ -3,6 +3,7 @@
 #include "program/core/MainMenuBar.h"
 #include "program/core/Verbaline.h"
 #include "platform/framework/Application.h"
+#include "platform/kit/SparkleMBS.h"
 #include "support/UserFixture.h"
 
 #include "updater/FixtureBundle.h"
@@ -58,8 +59,8 @@ protected:
         _Startup({1, 2, 3, 45});
         Verbaline::Langage = 0;
         Verbaline::SetLangage();
-        defaultMaker_ = SparkleModule::MakeChecker;
-        SparkleModule::MakeChecker = [this](const QString& frameworkFolder) {
+        // The program makes its checker through the kit, which makes this one.
+        kit::SetCheckerMaker<TSparkle>([this](const QString& frameworkFolder) -> std::unique_ptr<TSparkle> {
             auto made = std::make_unique<ObservedSparkle>(frameworkFolder);
             if (made->Initialized())
                 made->SetCheckTimeLimit(std::chrono::seconds(10));
@@ -67,15 +68,11 @@ protected:
             checker_ = made.get();
             frameworkFolder_ = frameworkFolder;
             return made;
-        };
+        });
     }
 
     void TearDown() override
     {
-        SparkleModule::Sparkle.reset();
-        SparkleModule::gSparkleOn = false;
-        SparkleModule::CheckAtStart = false;
-        SparkleModule::MakeChecker = defaultMaker_;
         checker_ = nullptr;
         UserFixture::TearDown();
     }
@@ -106,7 +103,6 @@ protected:
 
     LocalFeedServer server_;
     std::unique_ptr<FixtureBundle> bundle_;
-    std::function<std::unique_ptr<TSparkle>(const QString&)> defaultMaker_;
     ObservedSparkle* checker_ = nullptr; // owned by SparkleModule::Sparkle
     QString frameworkFolder_;
     bool throwOnCheck_ = false;
@@ -266,9 +262,9 @@ TEST_F(SparkleModuleTest, CheckForUpdateShowsWhatTheFeedSays)
 TEST_F(SparkleModuleTest, AFailingConstructorLeavesTheCheckerOff)
 {
     SparkleModule::CheckAtStart = true;
-    SparkleModule::MakeChecker = [](const QString&) -> std::unique_ptr<TSparkle> {
+    kit::SetCheckerMaker<TSparkle>([](const QString&) -> std::unique_ptr<TSparkle> {
         throw kit::NSExceptionMBS(QStringLiteral("Sparkle refused"));
-    };
+    });
     user->ExpectMessage();
     SparkleModule::InitSparkle();
 
@@ -284,9 +280,9 @@ TEST_F(SparkleModuleTest, AFailingConstructorLeavesTheCheckerOff)
 
 TEST_F(SparkleModuleTest, OtherExceptionsOfTheConstructorPassOn)
 {
-    SparkleModule::MakeChecker = [](const QString&) -> std::unique_ptr<TSparkle> {
+    kit::SetCheckerMaker<TSparkle>([](const QString&) -> std::unique_ptr<TSparkle> {
         throw std::runtime_error("not the kit's");
-    };
+    });
     EXPECT_THROW(SparkleModule::InitSparkle(), std::runtime_error);
     EXPECT_TRUE(user->messages.empty());
 }

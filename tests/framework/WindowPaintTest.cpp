@@ -52,7 +52,9 @@ TEST(WindowPainting, AWindowShownWhileTheProgramOpensIsDrawnBeforeTheOpenEventGo
     CountedWindow splash;
     CountedWindow later;
     bool timerRan = false;
-    QTimer::singleShot(1, [&] { timerRan = true; });
+    // The timer may still wait when the test ends: it goes with the test.
+    QObject timerScope;
+    QTimer::singleShot(1, &timerScope, [&] { timerRan = true; });
     int paintsWhenShown = -1;
     bool timerRanWhileShowing = true;
     app.open = [&] {

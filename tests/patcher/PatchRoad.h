@@ -109,19 +109,10 @@ protected:
         QDir().mkpath(home->Config() + u"/Tinkerloft");
         App().PrefFile = fw::FolderItem::FromPosix(home->Config() + u"/Tinkerloft")->AbsolutePath() +
                          u"MacPrefsFeedwright.txt";
-        Verbaline::SparlkleFolderItemElsewhere = false;
-        Verbaline::SparkleFolerPath.clear();
-        SparkleModule::AppAbsolutePath.clear();
         apps = home->Path() + u"/Apps";
         QDir().mkpath(apps);
         MakeSparkleSource(home->Documents() + u"/Sparkle.framework");
         UseDitto(QStringLiteral("zip"));
-    }
-
-    void TearDown() override
-    {
-        fw::Shell::SetDittoPathForTesting(QString());
-        UserFixture::TearDown();
     }
 
     // A framework folder like the real one: versions and top-level links.
