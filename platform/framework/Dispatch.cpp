@@ -2,6 +2,7 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Interaction.h"
+#include "platform/framework/MsgBox.h"
 
 #include <QCoreApplication>
 #include <exception>
@@ -13,8 +14,8 @@ void Unhandled(const QString& what)
 {
     try {
         const QString name = Application::Name();
-        Ui().MessageBox(QStringLiteral("An unexpected error stopped ") + name + QStringLiteral(":\n") + what, 16,
-                        name);
+        Ui().MessageBox(QStringLiteral("An unexpected error stopped ") + name + QStringLiteral(":\n") + what,
+                        MsgBoxIcon::Stop + MsgBoxButtons::Ok, name);
     } catch (...) {
         // Nothing more to say: the seam itself failed.
     }

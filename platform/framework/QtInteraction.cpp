@@ -1,5 +1,7 @@
 #include "platform/framework/QtInteraction.h"
 
+#include "platform/framework/MsgBox.h"
+
 #include "platform/framework/Application.h"
 #include "platform/framework/PrinterSetup.h"
 #include "platform/framework/Window.h"
@@ -127,34 +129,38 @@ int QtInteraction::MessageBox(const QString& text, int buttons, const QString& t
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? Application::Name() : title);
     const int icon = buttons & 0xF0;
-    box.setIcon(icon == 16 ? QMessageBox::Critical
-                : icon == 32 ? QMessageBox::Question
-                : icon == 48 ? QMessageBox::Warning
-                : icon == 64 ? QMessageBox::Information
-                             : QMessageBox::NoIcon);
+    box.setIcon(icon == MsgBoxIcon::Stop       ? QMessageBox::Critical
+                : icon == MsgBoxIcon::Question ? QMessageBox::Question
+                : icon == MsgBoxIcon::Caution  ? QMessageBox::Warning
+                : icon == MsgBoxIcon::Note     ? QMessageBox::Information
+                                               : QMessageBox::NoIcon);
     struct Choice {
         QMessageBox::StandardButton button;
         int result;
     };
     std::vector<Choice> choices;
     switch (buttons & 0x0F) {
-    case 1:
-        choices = {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}};
+    case MsgBoxButtons::OkCancel:
+        choices = {{QMessageBox::Ok, MsgBoxAnswer::Ok}, {QMessageBox::Cancel, MsgBoxAnswer::Cancel}};
         break;
-    case 2:
-        choices = {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}};
+    case MsgBoxButtons::AbortRetryIgnore:
+        choices = {{QMessageBox::Abort, MsgBoxAnswer::Abort},
+                   {QMessageBox::Retry, MsgBoxAnswer::Retry},
+                   {QMessageBox::Ignore, MsgBoxAnswer::Ignore}};
         break;
-    case 3:
-        choices = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}};
+    case MsgBoxButtons::YesNoCancel:
+        choices = {{QMessageBox::Yes, MsgBoxAnswer::Yes},
+                   {QMessageBox::No, MsgBoxAnswer::No},
+                   {QMessageBox::Cancel, MsgBoxAnswer::Cancel}};
         break;
-    case 4:
-        choices = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}};
+    case MsgBoxButtons::YesNo:
+        choices = {{QMessageBox::Yes, MsgBoxAnswer::Yes}, {QMessageBox::No, MsgBoxAnswer::No}};
         break;
-    case 5:
-        choices = {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}};
+    case MsgBoxButtons::RetryCancel:
+        choices = {{QMessageBox::Retry, MsgBoxAnswer::Retry}, {QMessageBox::Cancel, MsgBoxAnswer::Cancel}};
         break;
     default:
-        choices = {{QMessageBox::Ok, 1}};
+        choices = {{QMessageBox::Ok, MsgBoxAnswer::Ok}};
         break;
     }
     for (const auto& c : choices)
@@ -164,7 +170,8 @@ int QtInteraction::MessageBox(const QString& text, int buttons, const QString& t
     for (const auto& c : choices)
         if (c.button == pressed)
             return c.result;
-    return (buttons & 0x0F) == 0 ? 1 : 2;
+    // Closed without a button: OK alone, or Cancel.
+    return (buttons & 0x0F) == MsgBoxButtons::Ok ? MsgBoxAnswer::Ok : MsgBoxAnswer::Cancel;
 }
 
 QString QtInteraction::ChooseFile(const FileDialogRequest& request)

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Interaction.h"
+#include "platform/framework/MsgBox.h"
 #include "platform/kit/NSExceptionMBS.h"
 #include "platform/updater/EngineApi.h"
 
@@ -20,10 +21,10 @@ namespace kit {
 
 namespace {
 
-constexpr int kMessageOk = 0;
-constexpr int kMessageCautionOk = 48;
-constexpr int kMessageQuestionYesNo = 36;
-constexpr int kAnswerYes = 6;
+constexpr int kMessageOk = fw::MsgBoxIcon::None + fw::MsgBoxButtons::Ok;
+constexpr int kMessageCautionOk = fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok;
+constexpr int kMessageQuestionYesNo = fw::MsgBoxIcon::Question + fw::MsgBoxButtons::YesNo;
+constexpr int kAnswerYes = fw::MsgBoxAnswer::Yes;
 constexpr double kMinimumIntervalSeconds = 3600.0;
 
 const auto kTitle = QStringLiteral("Software Update");

@@ -1,5 +1,5 @@
 // The machine's interfaces are read straight from the system; Qt's network
-// module, which the program no longer loads, is the yardstick.
+// module, which the program itself does not load, is the yardstick.
 #include "platform/framework/NetworkInterface.h"
 
 #include <QNetworkInterface>
