@@ -2,9 +2,9 @@
 // fixture bundle by worker count, and the two deflate paths by level.
 // Run by hand: build with -DFEEDWRIGHT_BENCH=ON, then bench/ditto_benchmark.
 // DITTO_BENCH_SCALE (default 0.2, about 30 MB) sets the fixture's size.
-#include "Fixture.h"
 #include "platform/ditto/Archiver.h"
 #include "platform/ditto/Deflater.h"
+#include "Fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -27,8 +27,8 @@ bool IsOption(const std::string& a) { return a.size() > 1 && a[0] == '-'; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    static const char* const known[] = {"-c", "-k", "--keepParent", "--rsrc", "--norsrc", "--sequesterRsrc",
-                                        "--", "-x", "-", ""};
+    static const char* const known[] = {"-c", "-k", "--keepParent", "--rsrc", "--norsrc", "--sequesterRsrc", "--", "-x",
+                                        "-",  ""};
     std::vector<std::string> args;
     while (in.remaining_bytes() > 0 && args.size() < 12) {
         if (in.ConsumeBool())
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(i + 1 == optionCount, "an option after \"--\"");
             continue;
         }
-        Check(a == "-c" || a == "-k" || a == "--keepParent" || a == "--rsrc" || a == "--norsrc" || a == "--sequesterRsrc",
+        Check(a == "-c" || a == "-k" || a == "--keepParent" || a == "--rsrc" || a == "--norsrc" ||
+                  a == "--sequesterRsrc",
               "an unknown option accepted");
         sawC |= a == "-c";
         sawK |= a == "-k";

@@ -3,8 +3,8 @@
 // nesting, and leaves the field holding the text it last accepted.
 #include "FuzzSupport.h"
 
-#include "platform/framework/Window.h"
 #include "program/settings/EditNum.h"
+#include "platform/framework/Window.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,15 +29,13 @@ public:
     EditNum* MakeField() { return Add<EditNum>(QStringLiteral("EF"), 10, 10, 90, 22); }
 };
 
-QString Take(FuzzedDataProvider& in, size_t max)
-{
-    return QString::fromStdString(in.ConsumeRandomLengthString(max));
-}
+QString Take(FuzzedDataProvider& in, size_t max) { return QString::fromStdString(in.ConsumeRandomLengthString(max)); }
 
 double TakeLimit(FuzzedDataProvider& in)
 {
     // Mostly ordinary numbers, sometimes anything a double can hold.
-    return in.ConsumeBool() ? in.ConsumeFloatingPoint<double>() : double(in.ConsumeIntegralInRange<int>(-1000, 1000)) / 4;
+    return in.ConsumeBool() ? in.ConsumeFloatingPoint<double>()
+                            : double(in.ConsumeIntegralInRange<int>(-1000, 1000)) / 4;
 }
 
 } // namespace
@@ -64,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Limits and values are anything; the pattern is one that shows numbers
     // the field accepts (whole ones for a whole-number field), as every
     // field of the program's has.
-    static const QString decimalFormats[] = {QStringLiteral("###.0"), QStringLiteral("###.00"),
-                                             QStringLiteral("0.000"), QStringLiteral("#"), QStringLiteral("0")};
+    static const QString decimalFormats[] = {QStringLiteral("###.0"), QStringLiteral("###.00"), QStringLiteral("0.000"),
+                                             QStringLiteral("#"), QStringLiteral("0")};
     static const QString wholeFormats[] = {QStringLiteral("#"), QStringLiteral("0"), QStringLiteral("###")};
     ef->HasMinimum = in.ConsumeBool();
     ef->HasMaximum = in.ConsumeBool();

@@ -24,10 +24,7 @@ void Check(bool condition, const char* what)
     }
 }
 
-QString Take(FuzzedDataProvider& in, size_t max)
-{
-    return QString::fromStdString(in.ConsumeRandomLengthString(max));
-}
+QString Take(FuzzedDataProvider& in, size_t max) { return QString::fromStdString(in.ConsumeRandomLengthString(max)); }
 
 // Characters an XML document can carry as they are (CR is read as LF).
 bool XmlSafe(const QString& s)
@@ -67,8 +64,7 @@ void CheckCut(const QString& text)
          ++head) {
         const QStringView stretch = QStringView(text).mid(head, removed);
         // The key's line and the next, or a key element and its value.
-        fits = stretch.count(eol) <= 2 ||
-               (stretch.startsWith(u"<key>", Qt::CaseInsensitive) && stretch.endsWith(u'>'));
+        fits = stretch.count(eol) <= 2 || (stretch.startsWith(u"<key>", Qt::CaseInsensitive) && stretch.endsWith(u'>'));
     }
     Check(fits, "the cut is neither the key's line and the next nor the key and its value");
 }
@@ -84,7 +80,8 @@ void CheckInsert(const QString& text, const QString& key, const QString& feed, c
     // The tag found is written back as "<dict>", as the framework's Replace
     // does with any spelling of it.
     const QString added = QStringLiteral("<dict>") + eol + key + eol + feed;
-    Check(out == text.left(dict) + added + text.mid(dict + 6), "the insertion is not the two lines after the first <dict>");
+    Check(out == text.left(dict) + added + text.mid(dict + 6),
+          "the insertion is not the two lines after the first <dict>");
 }
 
 void CheckFeedLine(const QString& url)

@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool binary = kit::PropertyList::IsBinary(bytes);
     const kit::PropertyListScan::Bounds bounds{kit::PropertyList::MaxDepth, kit::PropertyList::MaxNodes,
                                                kit::PropertyList::MaxXmlBytes, kit::PropertyList::MaxEntityWork};
-    const kit::PropertyListScan::Extent before
-        = binary ? kit::PropertyListScan::OfBinary(bytes, bounds) : kit::PropertyListScan::OfXml(bytes, bounds);
+    const kit::PropertyListScan::Extent before =
+        binary ? kit::PropertyListScan::OfBinary(bytes, bounds) : kit::PropertyListScan::OfXml(bytes, bounds);
     // A binary list expands as it is built: only one measured within the
     // bounds is built here.
     if (binary && !before.Within(bounds))
@@ -107,10 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(built.nodes <= before.nodes, "the parser built more values than measured");
     }
 
-    constexpr kit::PropertyListScan::Bounds unbounded{std::numeric_limits<int>::max(),
-                                                      std::numeric_limits<qint64>::max(),
-                                                      std::numeric_limits<qint64>::max(),
-                                                      std::numeric_limits<qint64>::max()};
+    constexpr kit::PropertyListScan::Bounds unbounded{
+        std::numeric_limits<int>::max(), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+        std::numeric_limits<qint64>::max()};
     const kit::PropertyListScan::Extent after = kit::PropertyListScan::OfList(root.get(), unbounded);
     char* xml = nullptr;
     uint32_t length = 0;

@@ -40,8 +40,7 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 bool Painted(Display* dpy, Window w)
 {
     XWindowAttributes attrs{};
-    if (!XGetWindowAttributes(dpy, w, &attrs) || attrs.map_state != IsViewable || attrs.width < 8 ||
-        attrs.height < 8)
+    if (!XGetWindowAttributes(dpy, w, &attrs) || attrs.map_state != IsViewable || attrs.width < 8 || attrs.height < 8)
         return false;
     XImage* image = XGetImage(dpy, w, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
     if (!image)

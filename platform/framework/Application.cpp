@@ -71,7 +71,6 @@ FolderItemRef Application::ResourcesFolder() const
     return FolderItem::FromPosix(bundle + QStringLiteral("/Contents/Resources"));
 }
 
-
 void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
 {
     menuHandlers_[itemName] = std::move(handler);

@@ -5,10 +5,7 @@
 
 namespace fw::ColonPath {
 
-QString VolumeName()
-{
-    return QStringLiteral("Root");
-}
+QString VolumeName() { return QStringLiteral("Root"); }
 
 QString FromPosix(const QString& posixPath, bool isFolder)
 {

@@ -50,6 +50,9 @@ ContainerControl::~ContainerControl() = default;
 
 Graphics ContainerControl::Graphic() { return Graphics(Widget()); }
 
-void ContainerControl::WindowActivated() { Dispatch([this] { Event_Activate(); }); }
+void ContainerControl::WindowActivated()
+{
+    Dispatch([this] { Event_Activate(); });
+}
 
 } // namespace fw

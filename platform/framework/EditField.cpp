@@ -129,8 +129,8 @@ QString WidgetText(const QWidget* widget, bool multiline)
 }
 } // namespace
 
-EditField::EditField(Window& window, const QString& name, int left, int top, int width, int height,
-                     bool multiline, const QString& text)
+EditField::EditField(Window& window, const QString& name, int left, int top, int width, int height, bool multiline,
+                     const QString& text)
     : Control(window, name, MakeWidget(this, multiline)), multiline_(multiline)
 {
     SetBounds(left, top, width, height);

@@ -68,27 +68,17 @@ namespace {
 // Text files are read whole; anything larger is not a text the program edits.
 constexpr qint64 MaxTextFileSize = qint64(256) * 1024 * 1024;
 
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 // Colon-path names and POSIX names differ only in ':' versus '/'.
-QString NameFromPosix(QString name)
-{
-    return name.replace(u':', u'/');
-}
+QString NameFromPosix(QString name) { return name.replace(u':', u'/'); }
 
 bool IsValidName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u':') && name != u"." && name != u".." &&
-           !name.contains(QChar(0));
+    return !name.isEmpty() && !name.contains(u':') && name != u"." && name != u".." && !name.contains(QChar(0));
 }
 
-QString PosixName(QString name)
-{
-    return name.replace(u'/', u':');
-}
+QString PosixName(QString name) { return name.replace(u'/', u':'); }
 
 QString JoinPath(const QString& folder, const QString& posixName)
 {
@@ -307,10 +297,7 @@ FolderItemRef FolderItem::FromPosix(const QString& posixPath)
     return FolderItemRef(new FolderItem(QDir::cleanPath(posixPath)));
 }
 
-QString FolderItem::AbsolutePath() const
-{
-    return ColonPath::FromPosix(path_, Directory());
-}
+QString FolderItem::AbsolutePath() const { return ColonPath::FromPosix(path_, Directory()); }
 
 QString FolderItem::ShellPath() const
 {
@@ -321,10 +308,7 @@ QString FolderItem::ShellPath() const
     return u'\'' + quoted + u'\'';
 }
 
-QString FolderItem::NativePath() const
-{
-    return path_;
-}
+QString FolderItem::NativePath() const { return path_; }
 
 QString FolderItem::Name() const
 {
@@ -360,10 +344,7 @@ void FolderItem::SetName(const QString& newName)
     lastError_ = ErrorCode::None;
 }
 
-QString FolderItem::DisplayName() const
-{
-    return Name();
-}
+QString FolderItem::DisplayName() const { return Name(); }
 
 bool FolderItem::Exists() const
 {
@@ -405,7 +386,8 @@ bool FolderItem::LiesWithin(const FolderItem& folder) const
         return false;
     const std::string resolved = (std::string(real) == "/" && !rest.empty() ? std::string() : std::string(real)) + rest;
     return resolved == root || root == "/" ||
-           (resolved.size() > root.size() && resolved.compare(0, root.size(), root) == 0 && resolved[root.size()] == '/');
+           (resolved.size() > root.size() && resolved.compare(0, root.size(), root) == 0 &&
+            resolved[root.size()] == '/');
 }
 
 std::optional<std::pair<quint64, quint64>> FolderItem::FileIdentity() const
@@ -433,8 +415,7 @@ FolderItemRef FolderItem::Parent() const
 
 void FolderItem::CreateAsFolder()
 {
-    lastError_ = ::mkdir(Native(path_).constData(), 0777) == 0 ? ErrorCode::None
-                                                                 : ErrorCode::FromErrno(errno);
+    lastError_ = ::mkdir(Native(path_).constData(), 0777) == 0 ? ErrorCode::None : ErrorCode::FromErrno(errno);
 }
 
 void FolderItem::Delete()
@@ -587,10 +568,7 @@ FolderItemRef GetFolderItem(const QString& path)
     return posix ? FolderItem::FromPosix(*posix) : nullptr;
 }
 
-FolderItemRef Volume(int n)
-{
-    return n == 0 ? FolderItem::FromPosix(QStringLiteral("/")) : nullptr;
-}
+FolderItemRef Volume(int n) { return n == 0 ? FolderItem::FromPosix(QStringLiteral("/")) : nullptr; }
 
 namespace SpecialFolder {
 FolderItemRef Preferences()

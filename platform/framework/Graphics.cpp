@@ -40,8 +40,7 @@ void Graphics::DrawRect(int x, int y, int width, int height)
     painter.drawRect(x, y, width - 1, height - 1);
 }
 
-void Graphics::DrawPicture(const Picture& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
-                           int sh)
+void Graphics::DrawPicture(const Picture& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
 {
     if (!device_ || picture.IsNull())
         return;

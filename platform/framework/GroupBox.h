@@ -7,8 +7,7 @@ namespace fw {
 // group only hides and shows them with itself.
 class GroupBox : public Control {
 public:
-    GroupBox(Window& window, const QString& name, int left, int top, int width, int height,
-             const QString& caption);
+    GroupBox(Window& window, const QString& name, int left, int top, int width, int height, const QString& caption);
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
 

@@ -12,10 +12,10 @@ class PrinterSetup;
 
 struct FileDialogRequest {
     QString title;
-    QString initialDirectory;  // POSIX path; falls back to home when missing
+    QString initialDirectory; // POSIX path; falls back to home when missing
     QString actionButtonCaption;
     QString promptText;
-    bool foldersOnly = false;  // select-folder dialog
+    bool foldersOnly = false; // select-folder dialog
 };
 
 class Interaction {

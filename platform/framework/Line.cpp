@@ -27,8 +27,7 @@ private:
 } // namespace
 
 Line::Line(Window& window, const QString& name, int x1, int y1, int x2, int y2, const QColor& color, int width)
-    : Control(window, name, new LineWidget(this)), x1_(x1), y1_(y1), x2_(x2), y2_(y2), color_(color),
-      lineWidth_(width)
+    : Control(window, name, new LineWidget(this)), x1_(x1), y1_(y1), x2_(x2), y2_(y2), color_(color), lineWidth_(width)
 {
     SetBounds(qMin(x1, x2), qMin(y1, y2), qAbs(x2 - x1) + width, qAbs(y2 - y1) + width);
 }

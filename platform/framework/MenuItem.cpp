@@ -66,8 +66,7 @@ bool StandardEdit(const QString& name)
 } // namespace
 
 MenuItem::MenuItem(QString name, QString text, Kind kind) : name_(std::move(name)), text_(std::move(text)), kind_(kind)
-{
-}
+{}
 
 MenuItem::~MenuItem() = default;
 

@@ -24,9 +24,6 @@ Picture Picture::FromFile(const QString& posixPath)
     return Picture(QImage(posixPath));
 }
 
-Graphics Picture::Graphic()
-{
-    return Graphics(&image_);
-}
+Graphics Picture::Graphic() { return Graphics(&image_); }
 
 } // namespace fw

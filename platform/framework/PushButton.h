@@ -9,8 +9,7 @@ namespace fw {
 
 class PushButton : public Control {
 public:
-    PushButton(Window& window, const QString& name, int left, int top, int width, int height,
-               const QString& caption);
+    PushButton(Window& window, const QString& name, int left, int top, int width, int height, const QString& caption);
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     // The window's default button: Return presses it.

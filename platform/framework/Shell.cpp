@@ -55,15 +55,11 @@ QString Shell::DittoPath()
     const QFileInfo system(SystemDitto());
     if (system.isFile() && system.isExecutable())
         return SystemDitto();
-    const QString dir = QCoreApplication::instance()
-                            ? QCoreApplication::applicationDirPath()
-                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                     : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return dir + u"/ditto";
 }
 
-void Shell::SetDittoPathForTesting(const QString& path)
-{
-    DittoOverride() = path;
-}
+void Shell::SetDittoPathForTesting(const QString& path) { DittoOverride() = path; }
 
 } // namespace fw

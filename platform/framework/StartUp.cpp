@@ -166,8 +166,8 @@ QImage DecodeJpeg(const QString& posixPath)
 #else
     constexpr int kRgb32 = TJPF_XRGB;
 #endif
-    if (tjDecompress2(decoder.get(), bytes, size, image.bits(), width, int(image.bytesPerLine()), height, kRgb32,
-                      0) != 0)
+    if (tjDecompress2(decoder.get(), bytes, size, image.bits(), width, int(image.bytesPerLine()), height, kRgb32, 0) !=
+        0)
         return {};
     return image;
 }

@@ -150,10 +150,9 @@ private:
     const QImage& Shadow()
     {
         const qreal ratio = devicePixelRatioF();
-        const QString key = text() + QChar(0) + font().key() + QChar(0) +
-                            QString::number(width()) + u'x' + QString::number(height()) + u'@' +
-                            QString::number(ratio) + u'/' + QString::number(int(alignment())) +
-                            (wordWrap() ? u'w' : u'-');
+        const QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(width()) + u'x' +
+                            QString::number(height()) + u'@' + QString::number(ratio) + u'/' +
+                            QString::number(int(alignment())) + (wordWrap() ? u'w' : u'-');
         if (!shadow_.isNull() && key == shadowKey_)
             return shadow_;
         QImage mask((QSizeF(size()) * ratio).toSize(), QImage::Format_Alpha8);

@@ -10,8 +10,8 @@ enum class Cursor { Arrow, PointingFinger };
 // A label. Alignment: 0 left, 1 centred, 2 right.
 class StaticText : public Control {
 public:
-    StaticText(Window& window, const QString& name, int left, int top, int width, int height,
-               const QString& text, int alignment = 0, bool multiline = false);
+    StaticText(Window& window, const QString& name, int left, int top, int width, int height, const QString& text,
+               int alignment = 0, bool multiline = false);
     QString Text() const { return text_; }
     void SetText(const QString& text);
     QColor TextColor() const { return color_; }

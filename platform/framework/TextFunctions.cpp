@@ -11,10 +11,7 @@ namespace fw {
 
 namespace {
 
-bool IsDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Scans a decimal number starting at pos: sign, digits, one fraction and an
 // exponent. Returns it in C notation ("" when there are no digits) and moves
@@ -77,15 +74,9 @@ double LeadingNumber(const QString& s, bool commaDecimal)
 
 } // namespace
 
-QString EndOfLine()
-{
-    return QStringLiteral("\n");
-}
+QString EndOfLine() { return QStringLiteral("\n"); }
 
-bool Equals(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool Equals(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 int InStr(int start, const QString& s, const QString& find)
 {
@@ -99,10 +90,7 @@ int InStr(int start, const QString& s, const QString& find)
     return found < 0 ? 0 : static_cast<int>(found + 1);
 }
 
-int InStr(const QString& s, const QString& find)
-{
-    return InStr(1, s, find);
-}
+int InStr(const QString& s, const QString& find) { return InStr(1, s, find); }
 
 QString Replace(const QString& s, const QString& oldText, const QString& newText)
 {
@@ -158,15 +146,9 @@ QString NthField(const QString& s, const QString& sep, int n)
     return end < 0 ? s.mid(from) : s.mid(from, end - from);
 }
 
-QString Str(qint64 n)
-{
-    return QString::number(n);
-}
+QString Str(qint64 n) { return QString::number(n); }
 
-QString Str(double d)
-{
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
-}
+QString Str(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
 
 // A number too large for a double counts as no number: infinity would be
 // written back as text that no longer reads as a number.
@@ -210,8 +192,7 @@ QString Format(double value, const QString& pattern)
     // Round the shortest decimal form of the value, the digits a user would
     // type, so 0.15 shows as .2 rather than as the binary 0.1499...
     char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     const std::string text(buffer, written.ptr);
     const std::size_t e = text.find('e');
     std::string digits;
@@ -261,8 +242,8 @@ QString Format(double value, const QString& pattern)
     while (fracDigits.size() > static_cast<std::size_t>(minFrac) && fracDigits.back() == '0')
         fracDigits.pop_back();
 
-    const bool isZero = intDigits.find_first_not_of('0') == std::string::npos &&
-                        fracDigits.find_first_not_of('0') == std::string::npos;
+    const bool isZero =
+        intDigits.find_first_not_of('0') == std::string::npos && fracDigits.find_first_not_of('0') == std::string::npos;
     QString out;
     if (value < 0 && !isZero)
         out += u'-';

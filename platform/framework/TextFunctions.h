@@ -36,7 +36,11 @@ QString NthField(const QString& s, const QString& sep, int n);
 QString Str(qint64 n);
 QString Str(double d);
 // Any other whole number (int, qsizetype ...) without an ambiguous call.
-template <std::integral T> QString Str(T n) { return Str(static_cast<qint64>(n)); }
+template <std::integral T>
+QString Str(T n)
+{
+    return Str(static_cast<qint64>(n));
+}
 
 // The number at the start of s (after leading blanks), 0 when there is none.
 // Digits, an optional sign, one '.' fraction and an exponent are taken; reading

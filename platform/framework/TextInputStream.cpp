@@ -30,10 +30,7 @@ QString TextInputStream::ReadAll()
     return rest;
 }
 
-bool TextInputStream::AtEnd() const
-{
-    return pos_ >= data_.size();
-}
+bool TextInputStream::AtEnd() const { return pos_ >= data_.size(); }
 
 void TextInputStream::Close()
 {

@@ -12,8 +12,7 @@ namespace fw {
 
 TextOutputStream::TextOutputStream(std::unique_ptr<QSaveFile> file, std::weak_ptr<FolderItem> owner)
     : file_(std::move(file)), owner_(std::move(owner))
-{
-}
+{}
 
 TextOutputStream::~TextOutputStream()
 {
@@ -22,10 +21,7 @@ TextOutputStream::~TextOutputStream()
         file_->cancelWriting();
 }
 
-void TextOutputStream::Write(const QString& text)
-{
-    WriteBytes(StoredText::Encode(text));
-}
+void TextOutputStream::Write(const QString& text) { WriteBytes(StoredText::Encode(text)); }
 
 void TextOutputStream::WriteBytes(const QByteArray& bytes)
 {
@@ -38,10 +34,7 @@ void TextOutputStream::WriteBytes(const QByteArray& bytes)
     }
 }
 
-void TextOutputStream::WriteLine(const QString& text)
-{
-    Write(text + EndOfLine());
-}
+void TextOutputStream::WriteLine(const QString& text) { Write(text + EndOfLine()); }
 
 bool TextOutputStream::Close()
 {

@@ -7,8 +7,8 @@
 
 namespace fw {
 
-ToggleButton::ToggleButton(Window& window, const QString& name, QAbstractButton* button, int left, int top,
-                           int width, int height, const QString& caption)
+ToggleButton::ToggleButton(Window& window, const QString& name, QAbstractButton* button, int left, int top, int width,
+                           int height, const QString& caption)
     : Control(window, name, button)
 {
     SetBounds(left, top, width, height);

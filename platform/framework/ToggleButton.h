@@ -22,8 +22,8 @@ public:
     std::function<void()> Action;
 
 protected:
-    ToggleButton(Window& window, const QString& name, QAbstractButton* button, int left, int top, int width,
-                 int height, const QString& caption);
+    ToggleButton(Window& window, const QString& name, QAbstractButton* button, int left, int top, int width, int height,
+                 const QString& caption);
     QAbstractButton* Button() const;
 
 private:

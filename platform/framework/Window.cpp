@@ -146,15 +146,15 @@ Window::Window(const Design& design)
     }
 }
 
-Window::~Window()
-{
-    controls_.clear();
-}
+Window::~Window() { controls_.clear(); }
 
 QWidget* Window::TopLevel() const { return widget_.get(); }
 QWidget* Window::Content() const { return widget_->content; }
 
-void Window::RaiseOpen() { Dispatch([this] { Event_Open(); }); }
+void Window::RaiseOpen()
+{
+    Dispatch([this] { Event_Open(); });
+}
 
 void Window::RaiseActivate()
 {

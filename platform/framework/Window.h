@@ -49,9 +49,18 @@ public:
     virtual void Event_Resizing() {}
     virtual void Event_Moved() {}
     // True cancels the close. appQuitting: the program is already quitting.
-    virtual bool Event_CancelClose(bool appQuitting) { (void)appQuitting; return false; }
+    virtual bool Event_CancelClose(bool appQuitting)
+    {
+        (void)appQuitting;
+        return false;
+    }
     virtual void Event_Close() {}
-    virtual bool Event_MouseDown(int x, int y) { (void)x; (void)y; return false; }
+    virtual bool Event_MouseDown(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
     virtual void Event_Paint(Graphics& g) { (void)g; }
 
     QString Title() const { return title_; }

@@ -4,8 +4,7 @@ namespace kit {
 
 CFDictionaryListMBS::CFDictionaryListMBS(std::shared_ptr<const CFDictionaryEntries> entries)
     : entries_(std::move(entries))
-{
-}
+{}
 
 int CFDictionaryListMBS::Count() const { return static_cast<int>(entries_->size()); }
 

@@ -7,8 +7,7 @@
 namespace kit {
 
 // Key and value of each dictionary entry, in the order the file gives them.
-using CFDictionaryEntries =
-    std::vector<std::pair<std::shared_ptr<CFObjectMBS>, std::shared_ptr<CFObjectMBS>>>;
+using CFDictionaryEntries = std::vector<std::pair<std::shared_ptr<CFObjectMBS>, std::shared_ptr<CFObjectMBS>>>;
 
 class CFDictionaryListMBS : public CFObjectMBS {
 public:

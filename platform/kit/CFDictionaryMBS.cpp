@@ -19,8 +19,7 @@ std::shared_ptr<CFObjectMBS> ObjectFor(plist_t node)
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
         if (text)
-            return std::make_shared<CFStringMBS>(
-                QString::fromUtf8(text, static_cast<qsizetype>(length)));
+            return std::make_shared<CFStringMBS>(QString::fromUtf8(text, static_cast<qsizetype>(length)));
     }
     return std::make_shared<CFObjectMBS>();
 }
@@ -29,8 +28,7 @@ std::shared_ptr<CFObjectMBS> ObjectFor(plist_t node)
 
 CFDictionaryMBS::CFDictionaryMBS(CFDictionaryEntries entries)
     : entries_(std::make_shared<const CFDictionaryEntries>(std::move(entries)))
-{
-}
+{}
 
 std::shared_ptr<CFDictionaryMBS> CFDictionaryMBS::FromPropertyListBytes(const QByteArray& bytes)
 {
@@ -50,8 +48,7 @@ std::shared_ptr<CFDictionaryMBS> CFDictionaryMBS::FromPropertyListBytes(const QB
         const std::unique_ptr<char, FreeWithC> key(rawKey);
         if (!key || !value)
             break;
-        entries.emplace_back(std::make_shared<CFStringMBS>(QString::fromUtf8(key.get())),
-                             ObjectFor(value));
+        entries.emplace_back(std::make_shared<CFStringMBS>(QString::fromUtf8(key.get())), ObjectFor(value));
     }
     return std::make_shared<CFDictionaryMBS>(std::move(entries));
 }

@@ -114,7 +114,8 @@ InfoPlistText InfoPlistText::FromFileBytes(const QByteArray& fileBytes)
         QByteArray again;
         // Taken only when nothing is lost: read any other way, the bytes
         // would not come back as they were.
-        result.text_ = ok && !fw::StoredText::HoldsRawBytes(text) && OwnEncoding(text) == name && EncodesExactly(name, text, again) && again == fileBytes
+        result.text_ = ok && !fw::StoredText::HoldsRawBytes(text) && OwnEncoding(text) == name &&
+                               EncodesExactly(name, text, again) && again == fileBytes
                            ? text
                            : RawBytes(fileBytes);
         return result;
@@ -144,7 +145,8 @@ QByteArray InfoPlistText::ToFileBytes(const QString& text)
     QString written;
     written.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QString character = text.mid(i, length);
         const char32_t codePoint = character.toUcs4().value(0);
         auto known = encodable.find(codePoint);

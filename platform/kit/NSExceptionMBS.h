@@ -11,8 +11,8 @@ class NSExceptionMBS : public std::exception {
 public:
     explicit NSExceptionMBS(QString message);
 
-    const QString &Message() const { return message_; }
-    const char *what() const noexcept override { return utf8_.constData(); }
+    const QString& Message() const { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     QString message_;

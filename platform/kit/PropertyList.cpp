@@ -26,8 +26,8 @@ PropertyList PropertyList::FromBytes(const QByteArray& bytes)
     // Measured before parsing, so that the parser never builds what it
     // cannot hold, and again on what it built, which is what the XML form
     // and every later walk follow.
-    const PropertyListScan::Extent before
-        = binary ? PropertyListScan::OfBinary(bytes, bounds) : PropertyListScan::OfXml(bytes, bounds);
+    const PropertyListScan::Extent before =
+        binary ? PropertyListScan::OfBinary(bytes, bounds) : PropertyListScan::OfXml(bytes, bounds);
     if (!before.Within(bounds))
         return list;
     plist_t root = nullptr;
@@ -47,9 +47,7 @@ PropertyList PropertyList::FromBytes(const QByteArray& bytes)
 
 bool PropertyList::IsBinary(const QByteArray& bytes)
 {
-    return plist_is_binary(bytes.constData(),
-                           static_cast<uint32_t>(std::min(bytes.size(), MaxBytes)))
-        != 0;
+    return plist_is_binary(bytes.constData(), static_cast<uint32_t>(std::min(bytes.size(), MaxBytes))) != 0;
 }
 
 bool PropertyList::IsNull() const { return !root_; }

@@ -50,17 +50,16 @@ Extent ScanBinary(const QByteArray& bytes, const Bounds& bounds)
     const std::uint64_t objectCount = readUInt(trailer + 8, 8);
     const std::uint64_t rootObject = readUInt(trailer + 16, 8);
     const std::uint64_t tableOffset = readUInt(trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0
-        || rootObject >= objectCount || tableOffset < std::uint64_t(headerSize)
-        || tableOffset >= std::uint64_t(trailer)
-        || objectCount > (std::uint64_t(trailer) - tableOffset) / std::uint64_t(offsetSize))
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0 ||
+        rootObject >= objectCount || tableOffset < std::uint64_t(headerSize) || tableOffset >= std::uint64_t(trailer) ||
+        objectCount > (std::uint64_t(trailer) - tableOffset) / std::uint64_t(offsetSize))
         return refused();
     const auto table = static_cast<qsizetype>(tableOffset);
 
     struct Children {
-        qsizetype refs = 0; // offset of the first reference
+        qsizetype refs = 0;      // offset of the first reference
         std::uint64_t count = 0; // references left
-        std::uint64_t keys = 0; // of which the leading ones name dictionary keys
+        std::uint64_t keys = 0;  // of which the leading ones name dictionary keys
     };
     // Offset of an object's contents and its count, or -1 when they lie
     // outside the objects.
@@ -162,7 +161,7 @@ Extent ScanBinary(const QByteArray& bytes, const Bounds& bounds)
 // Numbers and dates are counted at their longest; all else exactly.
 
 constexpr qint64 XmlProlog = 164; // the XML declaration, DOCTYPE and <plist> lines
-constexpr qint64 XmlEpilog = 9; // "</plist>\n"
+constexpr qint64 XmlEpilog = 9;   // "</plist>\n"
 
 struct FreeWithC {
     void operator()(void* p) const { std::free(p); }
@@ -301,8 +300,8 @@ Extent ScanList(plist_t root, const Bounds& bounds)
 
 bool PropertyListScan::Extent::Within(const Bounds& bounds) const
 {
-    return readable && depth <= bounds.depth && nodes <= bounds.nodes && bytes <= bounds.bytes
-        && entityWork <= bounds.entityWork;
+    return readable && depth <= bounds.depth && nodes <= bounds.nodes && bytes <= bounds.bytes &&
+           entityWork <= bounds.entityWork;
 }
 
 PropertyListScan::Extent PropertyListScan::OfXml(const QByteArray& bytes, const Bounds& bounds)

@@ -7,8 +7,7 @@ namespace kit {
 
 PropertyListXmlReader::PropertyListXmlReader(const QByteArray& bytes, const PropertyListScan::Bounds& bounds)
     : data_(bytes.constData()), end_(bytes.size()), bounds_(bounds)
-{
-}
+{}
 
 bool PropertyListXmlReader::IsSpace(qsizetype at) const
 {
@@ -90,8 +89,7 @@ PropertyListXmlReader::Kind PropertyListXmlReader::KindOf(const QByteArray& name
         return Kind::Key;
     if (name == "string")
         return Kind::Text;
-    if (name == "integer" || name == "real" || name == "true" || name == "false" || name == "data"
-        || name == "date")
+    if (name == "integer" || name == "real" || name == "true" || name == "false" || name == "data" || name == "date")
         return Kind::Leaf;
     if (name.startsWith('/'))
         return Kind::Closing;
@@ -201,8 +199,8 @@ bool PropertyListXmlReader::ReadText(const QByteArray& name, qsizetype rawLength
     // The end tag is matched against the name as the parser holds it: the
     // name, then NULs up to the length the start tag gave it.
     ++pos_;
-    if (pos_ >= end_ - rawLength || !Matches(pos_, name.constData(), name.size())
-        || (name.size() < rawLength && data_[pos_ + name.size()] != '\0'))
+    if (pos_ >= end_ - rawLength || !Matches(pos_, name.constData(), name.size()) ||
+        (name.size() < rawLength && data_[pos_ + name.size()] != '\0'))
         return false;
     pos_ += rawLength;
     SkipSpace();
@@ -226,7 +224,7 @@ bool PropertyListXmlReader::CountValue(int depth)
 
 PropertyListScan::Extent PropertyListXmlReader::Read()
 {
-    std::vector<Kind> path; // the parser's open elements
+    std::vector<Kind> path;    // the parser's open elements
     std::vector<Kind> parents; // the containers new values go into
     bool haveRoot = false;
     bool hasContent = false;
@@ -287,8 +285,8 @@ PropertyListScan::Extent PropertyListXmlReader::Read()
 
         if (kind == Kind::Closing) {
             const Kind closed = KindOf(name.mid(1));
-            if (path.empty() || parents.empty() || path.back() != closed
-                || (closed != Kind::Array && closed != Kind::Dict))
+            if (path.empty() || parents.empty() || path.back() != closed ||
+                (closed != Kind::Array && closed != Kind::Dict))
                 return Refused();
             path.pop_back();
             parents.pop_back();

@@ -30,11 +30,12 @@ constexpr double kMinimumIntervalSeconds = 3600.0;
 const auto kTitle = QStringLiteral("Software Update");
 
 struct LibraryCloser {
-    void operator()(void *handle) const { dlclose(handle); }
+    void operator()(void* handle) const { dlclose(handle); }
 };
 
 // Belt and braces over the engine's own check: only web pages reach the browser.
-bool IsWebPage(const QString &text) {
+bool IsWebPage(const QString& text)
+{
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
@@ -44,13 +45,14 @@ bool IsWebPage(const QString &text) {
 
 struct SparkleMBS::Engine {
     std::unique_ptr<void, LibraryCloser> library;
-    const UpdateEngineApi *api = nullptr;
-    UpdateEngineChecker *checker = nullptr;
+    const UpdateEngineApi* api = nullptr;
+    UpdateEngineChecker* checker = nullptr;
     // Queued deliveries die with this object, so none reaches a destroyed checker.
     std::unique_ptr<QObject> events = std::make_unique<QObject>();
     std::unique_ptr<QTimer> interval;
 
-    ~Engine() {
+    ~Engine()
+    {
         interval.reset();
         if (checker)
             api->destroyChecker(checker); // no callback comes after this
@@ -68,13 +70,14 @@ struct SparkleMBS::Answer {
 
 SparkleMBS::SparkleMBS() = default;
 
-SparkleMBS::SparkleMBS(const QString &frameworkFolderPosixPath) {
+SparkleMBS::SparkleMBS(const QString& frameworkFolderPosixPath)
+{
     try {
         QString why;
         engine_ = Load(frameworkFolderPosixPath, why);
         if (!engine_)
             qWarning().noquote() << "Sparkle not loaded:" << why;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         engine_.reset();
         qWarning().noquote() << "Sparkle not loaded:" << e.what();
     }
@@ -82,23 +85,17 @@ SparkleMBS::SparkleMBS(const QString &frameworkFolderPosixPath) {
 
 SparkleMBS::~SparkleMBS() = default;
 
-bool SparkleMBS::Initialized() const {
-    return static_cast<bool>(engine_);
-}
+bool SparkleMBS::Initialized() const { return static_cast<bool>(engine_); }
 
-void SparkleMBS::CheckStatus() {
-    Start(Display::None, true);
-}
+void SparkleMBS::CheckStatus() { Start(Display::None, true); }
 
-void SparkleMBS::CheckForUpdates(bool showUI) {
-    Start(showUI ? Display::Always : Display::IfNewer, false);
-}
+void SparkleMBS::CheckForUpdates(bool showUI) { Start(showUI ? Display::Always : Display::IfNewer, false); }
 
-void SparkleMBS::CheckWithInterval(double interval) {
-    Engine &engine = RequireEngine();
+void SparkleMBS::CheckWithInterval(double interval)
+{
+    Engine& engine = RequireEngine();
     if (!std::isfinite(interval) || interval <= 0)
-        throw NSExceptionMBS(
-            QStringLiteral("The update check interval must be a positive number of seconds."));
+        throw NSExceptionMBS(QStringLiteral("The update check interval must be a positive number of seconds."));
     const double seconds = std::min(std::max(interval, kMinimumIntervalSeconds),
                                     static_cast<double>(std::numeric_limits<int>::max()) / 1000.0);
     if (!engine.interval) {
@@ -106,7 +103,7 @@ void SparkleMBS::CheckWithInterval(double interval) {
         QObject::connect(engine.interval.get(), &QTimer::timeout, engine.events.get(), [this] {
             try {
                 CheckStatus();
-            } catch (const NSExceptionMBS &e) {
+            } catch (const NSExceptionMBS& e) {
                 // Nobody asked for this check; say it only in the log.
                 qWarning().noquote() << "Scheduled update check not started:" << e.Message();
             }
@@ -115,19 +112,19 @@ void SparkleMBS::CheckWithInterval(double interval) {
     engine.interval->start(static_cast<int>(seconds * 1000.0));
 }
 
-bool SparkleMBS::UpdateInProgress() const {
-    return pending_;
-}
+bool SparkleMBS::UpdateInProgress() const { return pending_; }
 
-void SparkleMBS::SetCheckTimeLimit(std::chrono::milliseconds limit) {
-    Engine &engine = RequireEngine();
+void SparkleMBS::SetCheckTimeLimit(std::chrono::milliseconds limit)
+{
+    Engine& engine = RequireEngine();
     if (limit.count() > 0 && limit.count() <= std::numeric_limits<int>::max())
         engine.api->setTimeLimit(engine.checker, static_cast<int>(limit.count()));
 }
 
-void SparkleMBS::FoundVersion(const QString &, bool) {}
+void SparkleMBS::FoundVersion(const QString&, bool) {}
 
-SparkleMBS::Engine &SparkleMBS::RequireEngine() const {
+SparkleMBS::Engine& SparkleMBS::RequireEngine() const
+{
     if (!engine_)
         throw NSExceptionMBS(
             QStringLiteral("The update checker is not available: Sparkle.framework could not be loaded."));
@@ -135,8 +132,9 @@ SparkleMBS::Engine &SparkleMBS::RequireEngine() const {
 }
 
 // Requests made while a check runs join it: one fetch answers them all.
-void SparkleMBS::Start(Display display, bool wantFoundVersion) {
-    Engine &engine = RequireEngine();
+void SparkleMBS::Start(Display display, bool wantFoundVersion)
+{
+    Engine& engine = RequireEngine();
     if (!pending_) {
         if (engine.api->startCheck(engine.checker, &SparkleMBS::OnEngineResult, this) != 0)
             throw NSExceptionMBS(QStringLiteral("The update check could not be started."));
@@ -146,9 +144,10 @@ void SparkleMBS::Start(Display display, bool wantFoundVersion) {
     wantFoundVersion_ = wantFoundVersion_ || wantFoundVersion;
 }
 
-void SparkleMBS::OnEngineResult(void *context, const UpdateCheckResult *result) {
+void SparkleMBS::OnEngineResult(void* context, const UpdateCheckResult* result)
+{
     // Runs inside the engine: copy, hand over to the event loop, and return.
-    auto *self = static_cast<SparkleMBS *>(context);
+    auto* self = static_cast<SparkleMBS*>(context);
     if (!self || !result || !self->engine_)
         return;
     Answer answer;
@@ -163,7 +162,8 @@ void SparkleMBS::OnEngineResult(void *context, const UpdateCheckResult *result) 
                        [self, answer] { fw::Dispatch([&] { self->Deliver(answer); }); });
 }
 
-void SparkleMBS::Deliver(const Answer &answer) {
+void SparkleMBS::Deliver(const Answer& answer)
+{
     const Display display = display_;
     const bool wantFoundVersion = wantFoundVersion_;
     display_ = Display::None;
@@ -176,12 +176,12 @@ void SparkleMBS::Deliver(const Answer &answer) {
         FoundVersion(answer.foundVersion, isNew);
 }
 
-void SparkleMBS::Show(const Answer &answer) const {
+void SparkleMBS::Show(const Answer& answer) const
+{
     switch (answer.outcome) {
     case UPDATE_CHECK_NEWER: {
-        const QString news =
-            QStringLiteral("A new version of %1 is available.\n\n%1 %2 is now available; you have %3.")
-                .arg(answer.appName, answer.foundVersion, answer.bundleVersion);
+        const QString news = QStringLiteral("A new version of %1 is available.\n\n%1 %2 is now available; you have %3.")
+                                 .arg(answer.appName, answer.foundVersion, answer.bundleVersion);
         if (!IsWebPage(answer.pageUrl)) {
             fw::Ui().MessageBox(news, kMessageOk, kTitle);
             return;
@@ -205,7 +205,8 @@ void SparkleMBS::Show(const Answer &answer) const {
 }
 
 // Loads the engine from the framework folder; on failure says why.
-std::unique_ptr<SparkleMBS::Engine> SparkleMBS::Load(const QString &frameworkFolder, QString &why) {
+std::unique_ptr<SparkleMBS::Engine> SparkleMBS::Load(const QString& frameworkFolder, QString& why)
+{
     const QFileInfo folder(frameworkFolder);
     if (frameworkFolder.isEmpty() || !folder.isDir()) {
         why = QStringLiteral("no framework folder at \"%1\"").arg(frameworkFolder);
@@ -219,23 +220,22 @@ std::unique_ptr<SparkleMBS::Engine> SparkleMBS::Load(const QString &frameworkFol
     auto engine = std::make_unique<SparkleMBS::Engine>();
     // Never unloaded: Qt may still hold pointers into an engine's code.
     dlerror();
-    engine->library.reset(
-        dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
+    engine->library.reset(dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (!engine->library) {
-        const char *error = dlerror();
+        const char* error = dlerror();
         why = QString::fromLocal8Bit(error ? error : "dlopen failed");
         return nullptr;
     }
-    void *symbol = dlsym(engine->library.get(), UPDATE_ENGINE_ENTRY);
+    void* symbol = dlsym(engine->library.get(), UPDATE_ENGINE_ENTRY);
     if (!symbol) {
         why = QStringLiteral("\"%1\" has no engine entry point").arg(libraryPath);
         return nullptr;
     }
     const auto entry = reinterpret_cast<UpdateEngineApiFunction>(symbol);
-    const UpdateEngineApi *api = entry(UPDATE_ENGINE_ABI_VERSION);
+    const UpdateEngineApi* api = entry(UPDATE_ENGINE_ABI_VERSION);
     if (!api || api->abiVersion != UPDATE_ENGINE_ABI_VERSION ||
-        api->structSize < static_cast<int>(sizeof(UpdateEngineApi)) || !api->createChecker ||
-        !api->destroyChecker || !api->setTimeLimit || !api->startCheck || !api->checkInProgress) {
+        api->structSize < static_cast<int>(sizeof(UpdateEngineApi)) || !api->createChecker || !api->destroyChecker ||
+        !api->setTimeLimit || !api->startCheck || !api->checkInProgress) {
         why = QStringLiteral("\"%1\" does not speak this kit's engine interface").arg(libraryPath);
         return nullptr;
     }

@@ -19,10 +19,10 @@ namespace kit {
 class SparkleMBS {
 public:
     SparkleMBS();
-    explicit SparkleMBS(const QString &frameworkFolderPosixPath);
+    explicit SparkleMBS(const QString& frameworkFolderPosixPath);
     virtual ~SparkleMBS();
-    SparkleMBS(const SparkleMBS &) = delete;
-    SparkleMBS &operator=(const SparkleMBS &) = delete;
+    SparkleMBS(const SparkleMBS&) = delete;
+    SparkleMBS& operator=(const SparkleMBS&) = delete;
 
     bool Initialized() const;
 
@@ -44,19 +44,19 @@ public:
 
     // The event: the feed's highest version, and whether it is newer than
     // the running bundle's.
-    virtual void FoundVersion(const QString &version, bool isNew);
+    virtual void FoundVersion(const QString& version, bool isNew);
 
 private:
     struct Engine;
     struct Answer;
     enum class Display { None, IfNewer, Always };
 
-    static std::unique_ptr<Engine> Load(const QString &frameworkFolder, QString &why);
-    static void OnEngineResult(void *context, const UpdateCheckResult *result);
-    Engine &RequireEngine() const;
+    static std::unique_ptr<Engine> Load(const QString& frameworkFolder, QString& why);
+    static void OnEngineResult(void* context, const UpdateCheckResult* result);
+    Engine& RequireEngine() const;
     void Start(Display display, bool wantFoundVersion);
-    void Deliver(const Answer &answer);
-    void Show(const Answer &answer) const;
+    void Deliver(const Answer& answer);
+    void Show(const Answer& answer) const;
 
     std::unique_ptr<Engine> engine_;
     Display display_ = Display::None;
@@ -70,24 +70,27 @@ private:
 // T, or fails the way loading a kit can. An empty maker brings back T's
 // constructor.
 template <class T>
-using CheckerMaker = std::function<std::unique_ptr<T>(const QString &frameworkFolderPosixPath)>;
+using CheckerMaker = std::function<std::unique_ptr<T>(const QString& frameworkFolderPosixPath)>;
 
 template <class T>
-CheckerMaker<T> &CurrentCheckerMaker() {
+CheckerMaker<T>& CurrentCheckerMaker()
+{
     static CheckerMaker<T> maker;
     return maker;
 }
 
 template <class T>
-std::unique_ptr<T> NewChecker(const QString &frameworkFolderPosixPath) {
-    if (const CheckerMaker<T> &maker = CurrentCheckerMaker<T>())
+std::unique_ptr<T> NewChecker(const QString& frameworkFolderPosixPath)
+{
+    if (const CheckerMaker<T>& maker = CurrentCheckerMaker<T>())
         return maker(frameworkFolderPosixPath);
     return std::make_unique<T>(frameworkFolderPosixPath);
 }
 
 // Sets the maker of T's checkers and returns the one it replaces.
 template <class T>
-CheckerMaker<T> SetCheckerMaker(CheckerMaker<T> maker) {
+CheckerMaker<T> SetCheckerMaker(CheckerMaker<T> maker)
+{
     return std::exchange(CurrentCheckerMaker<T>(), std::move(maker));
 }
 

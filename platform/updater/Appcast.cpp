@@ -12,17 +12,20 @@ const auto kSparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-
 
 // Feeds that split the namespace declaration over two lines carry a mangled
 // URI, so the usual prefix is accepted as well.
-bool IsSparkle(QStringView namespaceUri, QStringView prefix) {
+bool IsSparkle(QStringView namespaceUri, QStringView prefix)
+{
     return namespaceUri == kSparkleNamespace || prefix == u"sparkle";
 }
 
-bool IsPlainRss(const QXmlStreamReader &xml, QStringView name) {
+bool IsPlainRss(const QXmlStreamReader& xml, QStringView name)
+{
     return xml.name() == name && xml.namespaceUri().isEmpty();
 }
 
 // Only web pages go to the browser: a feed must not make us open a file,
 // a script or another application's URL scheme.
-QString WebPage(const QString &text, const QUrl &base) {
+QString WebPage(const QString& text, const QUrl& base)
+{
     QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || text.trimmed().isEmpty())
         return {};
@@ -42,17 +45,17 @@ struct ItemFields {
     QString elementVersion;
 };
 
-ItemFields ReadItem(QXmlStreamReader &xml) {
+ItemFields ReadItem(QXmlStreamReader& xml)
+{
     ItemFields fields;
     while (xml.readNextStartElement()) {
         if (IsPlainRss(xml, u"link")) {
             fields.link = xml.readElementText();
         } else if (IsPlainRss(xml, u"enclosure")) {
-            for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            for (const QXmlStreamAttribute& attribute : xml.attributes()) {
                 if (attribute.name() == u"url" && attribute.namespaceUri().isEmpty())
                     fields.enclosureUrl = attribute.value().toString().trimmed();
-                else if (attribute.name() == u"version" &&
-                         IsSparkle(attribute.namespaceUri(), attribute.prefix()))
+                else if (attribute.name() == u"version" && IsSparkle(attribute.namespaceUri(), attribute.prefix()))
                     fields.enclosureVersion = attribute.value().toString().trimmed();
             }
             xml.skipCurrentElement();
@@ -69,7 +72,8 @@ ItemFields ReadItem(QXmlStreamReader &xml) {
 
 } // namespace
 
-QString Appcast::VersionFromEnclosureUrl(const QString &url) {
+QString Appcast::VersionFromEnclosureUrl(const QString& url)
+{
     const qsizetype underscore = url.lastIndexOf(u'_');
     if (underscore < 0)
         return {};
@@ -83,7 +87,8 @@ QString Appcast::VersionFromEnclosureUrl(const QString &url) {
     return QUrl::fromPercentEncoding(piece.toUtf8()).trimmed();
 }
 
-Appcast Appcast::Parse(const QByteArray &data, const QUrl &feedUrl) {
+Appcast Appcast::Parse(const QByteArray& data, const QUrl& feedUrl)
+{
     Appcast appcast;
     QXmlStreamReader xml(data);
     bool sawChannel = false;
@@ -110,10 +115,8 @@ Appcast Appcast::Parse(const QByteArray &data, const QUrl &feedUrl) {
                     item.version = VersionFromEnclosureUrl(fields.enclosureUrl);
                 if (item.version.isEmpty() && appcast.error_.isEmpty())
                     appcast.error_ =
-                        QStringLiteral("The update feed is unusable: its item %1 gives no version.")
-                            .arg(itemNumber);
-                for (const QString *candidate :
-                     {&fields.link, &fields.releaseNotesLink, &fields.enclosureUrl}) {
+                        QStringLiteral("The update feed is unusable: its item %1 gives no version.").arg(itemNumber);
+                for (const QString* candidate : {&fields.link, &fields.releaseNotesLink, &fields.enclosureUrl}) {
                     item.pageUrl = WebPage(*candidate, feedUrl);
                     if (!item.pageUrl.isEmpty())
                         break;
@@ -123,10 +126,9 @@ Appcast Appcast::Parse(const QByteArray &data, const QUrl &feedUrl) {
         }
     }
     if (xml.hasError()) {
-        appcast.error_ =
-            QStringLiteral("The update feed is not an appcast: it is not valid XML (line %1: %2).")
-                .arg(xml.lineNumber())
-                .arg(xml.errorString());
+        appcast.error_ = QStringLiteral("The update feed is not an appcast: it is not valid XML (line %1: %2).")
+                             .arg(xml.lineNumber())
+                             .arg(xml.errorString());
     } else if (!sawChannel) {
         appcast.error_ = QStringLiteral("The update feed is not an appcast: it has no RSS channel.");
     } else if (appcast.items_.empty()) {
@@ -137,9 +139,10 @@ Appcast Appcast::Parse(const QByteArray &data, const QUrl &feedUrl) {
     return appcast;
 }
 
-const Appcast::Item *Appcast::Newest() const {
-    const Item *newest = nullptr;
-    for (const Item &item : items_)
+const Appcast::Item* Appcast::Newest() const
+{
+    const Item* newest = nullptr;
+    for (const Item& item : items_)
         if (!newest || VersionComparator::Compare(item.version, newest->version) > 0)
             newest = &item;
     return newest;

@@ -16,17 +16,17 @@ public:
     };
 
     // feedUrl resolves relative links of the feed.
-    static Appcast Parse(const QByteArray &data, const QUrl &feedUrl = {});
+    static Appcast Parse(const QByteArray& data, const QUrl& feedUrl = {});
 
     // The item's version: the enclosure's sparkle:version attribute, else the
     // item's sparkle:version element, else the enclosure URL's last "_"
     // piece without one extension (".../Foo_1.2.3.zip" gives "1.2.3").
-    static QString VersionFromEnclosureUrl(const QString &url);
+    static QString VersionFromEnclosureUrl(const QString& url);
 
-    const QString &Error() const { return error_; } // "" when usable
-    const std::vector<Item> &Items() const { return items_; }
+    const QString& Error() const { return error_; } // "" when usable
+    const std::vector<Item>& Items() const { return items_; }
     // The item with the highest version, the first of equals; null on error.
-    const Item *Newest() const;
+    const Item* Newest() const;
 
 private:
     QString error_;

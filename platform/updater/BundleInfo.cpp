@@ -13,7 +13,8 @@ namespace {
 constexpr qint64 kMaxPlistBytes = 4 * 1024 * 1024;
 
 // The string values of the top-level dictionary; other value kinds are skipped.
-bool ReadTopLevelStrings(QXmlStreamReader &xml, QHash<QString, QString> &strings) {
+bool ReadTopLevelStrings(QXmlStreamReader& xml, QHash<QString, QString>& strings)
+{
     if (!xml.readNextStartElement() || xml.name() != u"plist")
         return false;
     if (!xml.readNextStartElement() || xml.name() != u"dict")
@@ -33,7 +34,8 @@ bool ReadTopLevelStrings(QXmlStreamReader &xml, QHash<QString, QString> &strings
 
 } // namespace
 
-BundleInfo BundleInfo::Read(const QString &bundlePath) {
+BundleInfo BundleInfo::Read(const QString& bundlePath)
+{
     BundleInfo info;
     const QString plistPath = QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist"));
     QFile file(plistPath);
@@ -55,12 +57,11 @@ BundleInfo BundleInfo::Read(const QString &bundlePath) {
     info.feedUrl_ = strings.value(QStringLiteral("SUFeedURL")).trimmed();
     info.version_ = strings.value(QStringLiteral("CFBundleVersion")).trimmed();
     if (info.feedUrl_.isEmpty())
-        info.error_ =
-            QStringLiteral("%1 does not say where to look for updates: its Info.plist has no SUFeedURL.")
-                .arg(info.appName_);
-    else if (info.version_.isEmpty())
-        info.error_ = QStringLiteral("%1 cannot compare versions: its Info.plist has no CFBundleVersion.")
+        info.error_ = QStringLiteral("%1 does not say where to look for updates: its Info.plist has no SUFeedURL.")
                           .arg(info.appName_);
+    else if (info.version_.isEmpty())
+        info.error_ =
+            QStringLiteral("%1 cannot compare versions: its Info.plist has no CFBundleVersion.").arg(info.appName_);
     return info;
 }
 

@@ -7,16 +7,17 @@
 #include <QThread>
 
 struct UpdateEngineChecker {
-    explicit UpdateEngineChecker(const QString &bundlePath) : checker(bundlePath) {}
+    explicit UpdateEngineChecker(const QString& bundlePath) : checker(bundlePath) {}
     updater::UpdateChecker checker;
 };
 
 namespace {
 
-UpdateEngineChecker *CreateChecker(const char *bundlePathUtf8) {
+UpdateEngineChecker* CreateChecker(const char* bundlePathUtf8)
+{
     try {
         // The checker works on the event loop of the application's thread.
-        const QCoreApplication *app = QCoreApplication::instance();
+        const QCoreApplication* app = QCoreApplication::instance();
         if (!bundlePathUtf8 || !*bundlePathUtf8 || !app || app->thread() != QThread::currentThread())
             return nullptr;
         return new UpdateEngineChecker(QString::fromUtf8(bundlePathUtf8));
@@ -25,23 +26,26 @@ UpdateEngineChecker *CreateChecker(const char *bundlePathUtf8) {
     }
 }
 
-void DestroyChecker(UpdateEngineChecker *checker) {
+void DestroyChecker(UpdateEngineChecker* checker)
+{
     try {
         delete checker;
     } catch (...) {
     }
 }
 
-void SetTimeLimit(UpdateEngineChecker *checker, int milliseconds) {
+void SetTimeLimit(UpdateEngineChecker* checker, int milliseconds)
+{
     if (checker && milliseconds > 0)
         checker->checker.SetTimeLimit(std::chrono::milliseconds(milliseconds));
 }
 
-int StartCheck(UpdateEngineChecker *checker, UpdateCheckCallback callback, void *context) {
+int StartCheck(UpdateEngineChecker* checker, UpdateCheckCallback callback, void* context)
+{
     if (!checker || !callback)
         return 1;
     try {
-        const bool started = checker->checker.Start([callback, context](const updater::CheckResult &result) {
+        const bool started = checker->checker.Start([callback, context](const updater::CheckResult& result) {
             const QByteArray appName = result.appName.toUtf8();
             const QByteArray bundleVersion = result.bundleVersion.toUtf8();
             const QByteArray foundVersion = result.foundVersion.toUtf8();
@@ -72,23 +76,16 @@ int StartCheck(UpdateEngineChecker *checker, UpdateCheckCallback callback, void 
     }
 }
 
-int CheckInProgress(const UpdateEngineChecker *checker) {
-    return checker && checker->checker.InProgress() ? 1 : 0;
-}
+int CheckInProgress(const UpdateEngineChecker* checker) { return checker && checker->checker.InProgress() ? 1 : 0; }
 
 const UpdateEngineApi kApi{
-    UPDATE_ENGINE_ABI_VERSION,
-    sizeof(UpdateEngineApi),
-    CreateChecker,
-    DestroyChecker,
-    SetTimeLimit,
-    StartCheck,
+    UPDATE_ENGINE_ABI_VERSION, sizeof(UpdateEngineApi), CreateChecker, DestroyChecker, SetTimeLimit, StartCheck,
     CheckInProgress,
 };
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const UpdateEngineApi *
-update_engine_api(int abiVersion) {
+extern "C" __attribute__((visibility("default"))) const UpdateEngineApi* update_engine_api(int abiVersion)
+{
     return abiVersion == UPDATE_ENGINE_ABI_VERSION ? &kApi : nullptr;
 }

@@ -16,16 +16,17 @@ namespace {
 constexpr qint64 kMaxFeedBytes = 8 * 1024 * 1024;
 constexpr int kMaxRedirects = 10;
 
-QString Seconds(std::chrono::milliseconds limit) {
+QString Seconds(std::chrono::milliseconds limit)
+{
     return QString::number(static_cast<double>(limit.count()) / 1000.0, 'g', 3);
 }
 
-QString NetworkErrorText(const QNetworkReply &reply) {
+QString NetworkErrorText(const QNetworkReply& reply)
+{
     const QString host = reply.url().host();
     switch (reply.error()) {
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("The update server “%1” could not be found. Check your Internet connection.")
-            .arg(host);
+        return QStringLiteral("The update server “%1” could not be found. Check your Internet connection.").arg(host);
     case QNetworkReply::ConnectionRefusedError:
         return QStringLiteral("The update server “%1” refused the connection.").arg(host);
     case QNetworkReply::RemoteHostClosedError:
@@ -33,8 +34,7 @@ QString NetworkErrorText(const QNetworkReply &reply) {
     case QNetworkReply::TooManyRedirectsError:
         return QStringLiteral("The update feed's address redirects too many times.");
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral(
-            "The update feed's secure address redirects to an insecure one; it was not followed.");
+        return QStringLiteral("The update feed's secure address redirects to an insecure one; it was not followed.");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("No secure connection to the update server “%1” could be made: %2")
             .arg(host, reply.errorString());
@@ -46,7 +46,8 @@ QString NetworkErrorText(const QNetworkReply &reply) {
 } // namespace
 
 UpdateChecker::UpdateChecker(QString bundlePath)
-    : bundlePath_(std::move(bundlePath)), network_(std::make_unique<QNetworkAccessManager>()) {
+    : bundlePath_(std::move(bundlePath)), network_(std::make_unique<QNetworkAccessManager>())
+{
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         if (reply_) {
@@ -56,7 +57,8 @@ UpdateChecker::UpdateChecker(QString bundlePath)
     });
 }
 
-UpdateChecker::~UpdateChecker() {
+UpdateChecker::~UpdateChecker()
+{
     // A check cancelled by destruction reports nothing.
     done_ = nullptr;
     if (reply_) {
@@ -65,11 +67,10 @@ UpdateChecker::~UpdateChecker() {
     }
 }
 
-void UpdateChecker::SetTimeLimit(std::chrono::milliseconds limit) {
-    timeLimit_ = limit;
-}
+void UpdateChecker::SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
 
-bool UpdateChecker::Start(Callback done) {
+bool UpdateChecker::Start(Callback done)
+{
     if (InProgress() || !done)
         return false;
     done_ = std::move(done);
@@ -84,15 +85,16 @@ bool UpdateChecker::Start(Callback done) {
     const QUrl url(info.FeedUrl());
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
-        FinishLater(Failed(QStringLiteral("The update feed address “%1” is not an http or https web address.")
-                               .arg(info.FeedUrl())));
+        FinishLater(Failed(
+            QStringLiteral("The update feed address “%1” is not an http or https web address.").arg(info.FeedUrl())));
         return true;
     }
     Fetch(url);
     return true;
 }
 
-void UpdateChecker::Fetch(const QUrl &url) {
+void UpdateChecker::Fetch(const QUrl& url)
+{
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
@@ -111,16 +113,16 @@ void UpdateChecker::Fetch(const QUrl &url) {
     deadline_.start(timeLimit_);
 }
 
-void UpdateChecker::OnFinished() {
+void UpdateChecker::OnFinished()
+{
     deadline_.stop();
-    QNetworkReply *reply = reply_;
+    QNetworkReply* reply = reply_;
     reply_ = nullptr;
     if (!reply)
         return;
     reply->deleteLater();
     if (timedOut_) {
-        Finish(Failed(
-            QStringLiteral("The update server did not answer within %1 seconds.").arg(Seconds(timeLimit_))));
+        Finish(Failed(QStringLiteral("The update server did not answer within %1 seconds.").arg(Seconds(timeLimit_))));
         return;
     }
     if (tooLarge_) {
@@ -129,10 +131,8 @@ void UpdateChecker::OnFinished() {
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
-        const QString reason =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-        const QString code =
-            reason.isEmpty() ? QString::number(status) : QString::number(status) % u' ' % reason;
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        const QString code = reason.isEmpty() ? QString::number(status) : QString::number(status) % u' ' % reason;
         Finish(Failed(QStringLiteral("The update server answered with an error: HTTP %1.").arg(code)));
         return;
     }
@@ -141,7 +141,7 @@ void UpdateChecker::OnFinished() {
         return;
     }
     const Appcast appcast = Appcast::Parse(reply->readAll(), reply->url());
-    const Appcast::Item *newest = appcast.Newest();
+    const Appcast::Item* newest = appcast.Newest();
     if (!newest) {
         Finish(Failed(appcast.Error()));
         return;
@@ -151,13 +151,13 @@ void UpdateChecker::OnFinished() {
     result.bundleVersion = bundleVersion_;
     result.foundVersion = newest->version;
     result.pageUrl = newest->pageUrl;
-    result.outcome = VersionComparator::Compare(newest->version, bundleVersion_) > 0
-                         ? CheckResult::Outcome::Newer
-                         : CheckResult::Outcome::UpToDate;
+    result.outcome = VersionComparator::Compare(newest->version, bundleVersion_) > 0 ? CheckResult::Outcome::Newer
+                                                                                     : CheckResult::Outcome::UpToDate;
     Finish(result);
 }
 
-CheckResult UpdateChecker::Failed(const QString &errorText) const {
+CheckResult UpdateChecker::Failed(const QString& errorText) const
+{
     CheckResult result;
     result.outcome = CheckResult::Outcome::Failed;
     result.appName = appName_;
@@ -166,7 +166,8 @@ CheckResult UpdateChecker::Failed(const QString &errorText) const {
     return result;
 }
 
-void UpdateChecker::Finish(CheckResult result) {
+void UpdateChecker::Finish(CheckResult result)
+{
     // Cleared first: the callback may start the next check.
     Callback done = std::move(done_);
     done_ = nullptr;
@@ -174,7 +175,8 @@ void UpdateChecker::Finish(CheckResult result) {
         done(result);
 }
 
-void UpdateChecker::FinishLater(CheckResult result) {
+void UpdateChecker::FinishLater(CheckResult result)
+{
     QTimer::singleShot(0, this, [this, result = std::move(result)]() mutable { Finish(std::move(result)); });
 }
 

@@ -19,7 +19,7 @@ namespace updater {
 // beyond the feed, and nothing is run.
 class UpdateChecker : public QObject {
 public:
-    using Callback = std::function<void(const CheckResult &)>;
+    using Callback = std::function<void(const CheckResult&)>;
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 
     explicit UpdateChecker(QString bundlePath);
@@ -32,11 +32,11 @@ public:
     bool InProgress() const { return static_cast<bool>(done_); }
 
 private:
-    void Fetch(const QUrl &url);
+    void Fetch(const QUrl& url);
     void OnFinished();
     void Finish(CheckResult result);
     void FinishLater(CheckResult result);
-    CheckResult Failed(const QString &errorText) const;
+    CheckResult Failed(const QString& errorText) const;
 
     QString bundlePath_;
     std::chrono::milliseconds timeLimit_ = kDefaultTimeLimit;

@@ -14,7 +14,8 @@ struct Run {
     QStringView text;
 };
 
-Kind KindOf(QChar c) {
+Kind KindOf(QChar c)
+{
     if (c.isDigit())
         return Kind::Number;
     if (c.isLetter())
@@ -22,7 +23,8 @@ Kind KindOf(QChar c) {
     return Kind::Separator;
 }
 
-std::vector<Run> Runs(const QString &version) {
+std::vector<Run> Runs(const QString& version)
+{
     QStringView text(version);
     const qsizetype dash = text.indexOf(u'-');
     if (dash >= 0)
@@ -43,7 +45,8 @@ std::vector<Run> Runs(const QString &version) {
 }
 
 // Compares two digit runs by value, whatever their length.
-int CompareNumbers(QStringView a, QStringView b) {
+int CompareNumbers(QStringView a, QStringView b)
+{
     while (a.size() > 1 && a.front() == u'0')
         a = a.mid(1);
     while (b.size() > 1 && b.front() == u'0')
@@ -53,7 +56,8 @@ int CompareNumbers(QStringView a, QStringView b) {
     return a.compare(b);
 }
 
-bool IsZero(const Run &run) {
+bool IsZero(const Run& run)
+{
     for (QChar c : run.text)
         if (c != u'0')
             return false;
@@ -62,7 +66,8 @@ bool IsZero(const Run &run) {
 
 // The rank of a run's kind where two versions differ in kind at the same
 // place: letters (a pre-release) lose to a separator, which loses to a number.
-int Rank(Kind kind) {
+int Rank(Kind kind)
+{
     switch (kind) {
     case Kind::Letters:
         return 0;
@@ -77,7 +82,8 @@ int Rank(Kind kind) {
 // How the longer version's extra runs weigh: letters first make it a
 // pre-release (older), a non-zero number first makes it newer, and nothing but
 // separators and zeros leaves the two equal.
-int WeighTail(const std::vector<Run> &runs, size_t from) {
+int WeighTail(const std::vector<Run>& runs, size_t from)
+{
     for (size_t i = from; i < runs.size(); ++i) {
         if (runs[i].kind == Kind::Letters)
             return -1;
@@ -87,19 +93,18 @@ int WeighTail(const std::vector<Run> &runs, size_t from) {
     return 0;
 }
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 } // namespace
 
-int VersionComparator::Compare(const QString &a, const QString &b) {
+int VersionComparator::Compare(const QString& a, const QString& b)
+{
     const std::vector<Run> left = Runs(a);
     const std::vector<Run> right = Runs(b);
     const size_t common = std::min(left.size(), right.size());
     for (size_t i = 0; i < common; ++i) {
-        const Run &l = left[i];
-        const Run &r = right[i];
+        const Run& l = left[i];
+        const Run& r = right[i];
         if (l.kind != r.kind)
             return Sign(Rank(l.kind) - Rank(r.kind));
         int order = 0;

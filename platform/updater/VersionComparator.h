@@ -11,7 +11,7 @@ namespace updater {
 class VersionComparator {
 public:
     // Negative when a is older than b, 0 when equal, positive when newer.
-    static int Compare(const QString &a, const QString &b);
+    static int Compare(const QString& a, const QString& b);
 };
 
 } // namespace updater

@@ -8,6 +8,7 @@
 #include "program/extras/SparkleModule.h"
 #include "program/extras/SplashScreen.h"
 #include "program/patcher/MW.h"
+#include "program/settings/PrefsDlg.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/NetworkInterface.h"
@@ -16,7 +17,6 @@
 #include "platform/framework/TextInputStream.h"
 #include "platform/framework/TextOutputStream.h"
 #include "platform/framework/WindowRegistry.h"
-#include "program/settings/PrefsDlg.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,18 +29,15 @@ std::unique_ptr<class App>& Instance()
 }
 } // namespace
 
-class App& App()
-{
-    return *Instance();
-}
+class App& App() { return *Instance(); }
 
 App::App(fw::VersionNumbers version) : fw::Application(QStringLiteral("Feedwright"), version) { PrefVersion = 1; }
 
 QString App::ProgramTitle() const
 {
     return QStringLiteral("Feedwright  ") + QStringLiteral("Version ") + fw::Str(MajorVersion()) + u'.' +
-           fw::Str(MinorVersion()) + fw::Str(BugVersion()) + QStringLiteral(" (Build ") +
-           fw::Str(NonReleaseVersion()) + u')';
+           fw::Str(MinorVersion()) + fw::Str(BugVersion()) + QStringLiteral(" (Build ") + fw::Str(NonReleaseVersion()) +
+           u')';
 }
 
 int _Startup(fw::VersionNumbers version)
@@ -206,16 +203,56 @@ bool App::_AideHelp_Action()
 
 bool App::_MenuShowHideTools_Action() { return false; }
 
-bool App::_SubMenu0_Action() { OpenRecentModule::DoMenuRecents(0); return true; }
-bool App::_SubMenu1_Action() { OpenRecentModule::DoMenuRecents(1); return true; }
-bool App::_SubMenu2_Action() { OpenRecentModule::DoMenuRecents(2); return true; }
-bool App::_SubMenu3_Action() { OpenRecentModule::DoMenuRecents(3); return true; }
-bool App::_SubMenu4_Action() { OpenRecentModule::DoMenuRecents(4); return true; }
-bool App::_SubMenu5_Action() { OpenRecentModule::DoMenuRecents(5); return true; }
-bool App::_SubMenu6_Action() { OpenRecentModule::DoMenuRecents(6); return true; }
-bool App::_SubMenu7_Action() { OpenRecentModule::DoMenuRecents(7); return true; }
-bool App::_SubMenu8_Action() { OpenRecentModule::DoMenuRecents(8); return true; }
-bool App::_SubMenu9_Action() { OpenRecentModule::DoMenuRecents(9); return true; }
+bool App::_SubMenu0_Action()
+{
+    OpenRecentModule::DoMenuRecents(0);
+    return true;
+}
+bool App::_SubMenu1_Action()
+{
+    OpenRecentModule::DoMenuRecents(1);
+    return true;
+}
+bool App::_SubMenu2_Action()
+{
+    OpenRecentModule::DoMenuRecents(2);
+    return true;
+}
+bool App::_SubMenu3_Action()
+{
+    OpenRecentModule::DoMenuRecents(3);
+    return true;
+}
+bool App::_SubMenu4_Action()
+{
+    OpenRecentModule::DoMenuRecents(4);
+    return true;
+}
+bool App::_SubMenu5_Action()
+{
+    OpenRecentModule::DoMenuRecents(5);
+    return true;
+}
+bool App::_SubMenu6_Action()
+{
+    OpenRecentModule::DoMenuRecents(6);
+    return true;
+}
+bool App::_SubMenu7_Action()
+{
+    OpenRecentModule::DoMenuRecents(7);
+    return true;
+}
+bool App::_SubMenu8_Action()
+{
+    OpenRecentModule::DoMenuRecents(8);
+    return true;
+}
+bool App::_SubMenu9_Action()
+{
+    OpenRecentModule::DoMenuRecents(9);
+    return true;
+}
 
 bool App::_MenuItemSuppress_Action()
 {
@@ -352,9 +389,11 @@ QString App::GetDateTimeStr(const QString& kind)
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     if (k == QLatin1String("LONG"))
-        return locale.toString(now.date(), QLocale::LongFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+        return locale.toString(now.date(), QLocale::LongFormat) + u' ' +
+               locale.toString(now.time(), QLocale::LongFormat);
     if (k == QLatin1String("SHORT"))
-        return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+        return locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+               locale.toString(now.time(), QLocale::LongFormat);
     return QString();
 }
 
@@ -372,8 +411,7 @@ void WarnPreferencesFileUnreachable(bool& warned)
         return;
     warned = true;
     fw::MsgBox(App().PreferencesFileName + QStringLiteral(": ") + Verbaline::StrDestDoesNotExistError,
-               fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
-               Verbaline::Warning + QStringLiteral(" !"));
+               fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok, Verbaline::Warning + QStringLiteral(" !"));
 }
 } // namespace
 
@@ -481,8 +519,7 @@ void App::ReadPreferences()
         }
     } catch (const PreferencesFailure&) {
         fw::MsgBox(f->DisplayName() + QStringLiteral(". ") + Verbaline::ReadFileError,
-                   fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
-                   Verbaline::Warning + QStringLiteral(" !"));
+                   fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok, Verbaline::Warning + QStringLiteral(" !"));
         WritePreferences();
     }
     if (in)

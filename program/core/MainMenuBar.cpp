@@ -11,7 +11,7 @@ using Kind = fw::MenuItem::Kind;
 
 // Makes an item with its design text; shortcut "-" means none is given.
 std::unique_ptr<fw::MenuItem> MakeItem(const char* name, const QString& text, const char* shortcut = "",
-                                   Kind kind = Kind::Plain)
+                                       Kind kind = Kind::Plain)
 {
     auto item = std::make_unique<fw::MenuItem>(QString::fromLatin1(name), text, kind);
     item->SetAutoEnable(true);
@@ -131,16 +131,27 @@ fw::MenuItem* AideApropos() { return Lookup("AideApropos"); }
 fw::MenuItem* SubMenu(int k)
 {
     switch (k) {
-    case 0: return SubMenu0();
-    case 1: return SubMenu1();
-    case 2: return SubMenu2();
-    case 3: return SubMenu3();
-    case 4: return SubMenu4();
-    case 5: return SubMenu5();
-    case 6: return SubMenu6();
-    case 7: return SubMenu7();
-    case 8: return SubMenu8();
-    case 9: return SubMenu9();
-    default: return nullptr;
+    case 0:
+        return SubMenu0();
+    case 1:
+        return SubMenu1();
+    case 2:
+        return SubMenu2();
+    case 3:
+        return SubMenu3();
+    case 4:
+        return SubMenu4();
+    case 5:
+        return SubMenu5();
+    case 6:
+        return SubMenu6();
+    case 7:
+        return SubMenu7();
+    case 8:
+        return SubMenu8();
+    case 9:
+        return SubMenu9();
+    default:
+        return nullptr;
     }
 }

@@ -5,9 +5,9 @@
 #include "program/extras/Tools.h"
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
+#include "program/settings/PrefsDlg.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/TextFunctions.h"
-#include "program/settings/PrefsDlg.h"
 
 namespace Verbaline {
 
@@ -55,32 +55,39 @@ void SetLangage()
         STOrientationText = Tr{u"Paper orientation", u"Orientation du papier", u"Ausrichtung des Papiers"}(lang);
         CBOrientationPortrait = Tr{u"Portrait", u"Portrait", u"Portrait"}(lang);
         CBOrientationLandscape = Tr{u"Landscape", u"Paysage", u"Landschaft"}(lang);
-        MW().PBOpenApp->SetCaption(Tr{u"Open an application", u"Ouvrir une application", u"Öffnen einer Anwendung"}(lang));
+        MW().PBOpenApp->SetCaption(
+            Tr{u"Open an application", u"Ouvrir une application", u"Öffnen einer Anwendung"}(lang));
 
         // Help and web addresses, built from their first piece on every run.
         HelpFileName = QStringLiteral("MacHelp");
-        HelpFileName = HelpFileName + QStringLiteral("Feedwright") + Tr{u"English.pdf", u"French.pdf", u"German.pdf"}(lang);
+        HelpFileName =
+            HelpFileName + QStringLiteral("Feedwright") + Tr{u"English.pdf", u"French.pdf", u"German.pdf"}(lang);
         TinkerSiteURL = QStringLiteral("http://www.example.com/Tinkerloft/index.html");
         URLHelpFileName = kWebHelpFolder + HelpFileName;
-        UnableToOpenFile = Tr{u"Unable to find file ", u"Impossible de trouver le fichier ", u"Datei nicht gefunden"}(lang);
+        UnableToOpenFile =
+            Tr{u"Unable to find file ", u"Impossible de trouver le fichier ", u"Datei nicht gefunden"}(lang);
         LookFileOnTheWeb = Tr{u"Try to locate the file on the web.", u"Essai pour localiser le fichier sur le web.",
                               u"Versuch, um die Datei auf dem Web."}(lang);
 
         // The About text: five lines joined by the line end.
         const QString eol = fw::EndOfLine();
-        AboutStr = Tr{u"     Feedwright is an utility for patching an application using Sparkle.framework v.1.1 (from Monkeybread Software).",
-                      u"     Feedwright est un utilitaire pour patcher une application employant Sparkle.framework v1.1 (de Monkeybread Software).",
-                      u"   Feedwrightist ein Programm für eine Anwendung patcher verwendet Sparkle.framework v1.1 (von Monkeybread Software)."}(lang) +
-                   eol + Tr{u"     Type F1 for access", u"     Tapez F1 fpour accéder", u"Geben Sie F1 fpour Zugriff"}(lang) + eol +
-                   Tr{u"to the help file.", u"au fichier d'aide.", u"in der Hilfe."}(lang) + eol;
-        AboutStr = AboutStr + Tr{u"     Modificaion date: February 26 2009", u"     Date de modification: 26 février 2009",
-                                 u"Datum der Änderung: 26. Februar 2009"}(lang) + eol;
-        AboutStr = AboutStr + Tr{u"     Creation date     : January 20 2009", u"     Date de création       : 20 janvier 2009",
-                                 u"Erstellt: 20. Januar 2009"}(lang);
+        AboutStr =
+            Tr{u"     Feedwright is an utility for patching an application using Sparkle.framework v.1.1 (from Monkeybread Software).",
+               u"     Feedwright est un utilitaire pour patcher une application employant Sparkle.framework v1.1 (de Monkeybread Software).",
+               u"   Feedwrightist ein Programm für eine Anwendung patcher verwendet Sparkle.framework v1.1 (von Monkeybread Software)."}(
+                lang) +
+            eol + Tr{u"     Type F1 for access", u"     Tapez F1 fpour accéder", u"Geben Sie F1 fpour Zugriff"}(lang) +
+            eol + Tr{u"to the help file.", u"au fichier d'aide.", u"in der Hilfe."}(lang) + eol;
+        AboutStr = AboutStr +
+                   Tr{u"     Modificaion date: February 26 2009", u"     Date de modification: 26 février 2009",
+                      u"Datum der Änderung: 26. Februar 2009"}(lang) +
+                   eol;
+        AboutStr = AboutStr + Tr{u"     Creation date     : January 20 2009",
+                                 u"     Date de création       : 20 janvier 2009", u"Erstellt: 20. Januar 2009"}(lang);
 
         // File errors, buttons, the texts nothing shows, the splash.
-        StrDestDoesNotExistError = Tr{u"Destination does not exist", u"La destination n'existe pas",
-                                      u"Das Ziel ist nicht vorhanden"}(lang);
+        StrDestDoesNotExistError =
+            Tr{u"Destination does not exist", u"La destination n'existe pas", u"Das Ziel ist nicht vorhanden"}(lang);
         StrFileNotFound = Tr{u"File not found", u"Fichier introuvable", u"Datei nicht gefunden"}(lang);
         StrAccessDenied = Tr{u"Access denied. Adjust your access right in folder ",
                              u"Accès non autorisé. Ajuster vos droits d'accés dans le répertoire ",
@@ -113,13 +120,16 @@ void SetLangage()
         StrSparkleInstallOk = Tr{u"The installation  of Sparkle.FrameWork in the application is successfull.",
                                  u"Installation  de Sparkle.FrameWork dans l'application est réussie.",
                                  u"Installation von Sparkle.FrameWork in der Anwendung erfolgreich ist."}(lang);
-        StrSparkleAlereadyThere = Tr{u"Sparkle.FrameWork was already installed.", u"Sparkle.FrameWork était déjà installé.",
-                                     u"Sparkle.FrameWork war bereits installiert."}(lang);
+        StrSparkleAlereadyThere =
+            Tr{u"Sparkle.FrameWork was already installed.", u"Sparkle.FrameWork était déjà installé.",
+               u"Sparkle.FrameWork war bereits installiert."}(lang);
         MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
         MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
         MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));
-        MW().PBChangeMainUrl->SetCaption(Tr{u"Change root URL", u"Changer l'URL racine", u"Verändern der URL Stamm"}(lang));
-        DlgRootUrlChange().SetTitle(Tr{u"Change root URL", u"Changement d'URL racine", u"Änderung der Stamm-URL"}(lang));
+        MW().PBChangeMainUrl->SetCaption(
+            Tr{u"Change root URL", u"Changer l'URL racine", u"Verändern der URL Stamm"}(lang));
+        DlgRootUrlChange().SetTitle(
+            Tr{u"Change root URL", u"Changement d'URL racine", u"Änderung der Stamm-URL"}(lang));
         DlgRootUrlChange().STRootName->SetText(Tr{u"Root  URL", u"URL racine", u"URL Stamm"}(lang));
         PrefsDlg().STRootName->SetText(Tr{u"Root  URL", u"URL racine", u"URL Stamm"}(lang));
         StrAbetterHTML = Tr{u"You can make a better html file with an html editor.",

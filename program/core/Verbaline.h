@@ -11,8 +11,8 @@ struct State {
     // Settings and fixed values.
     qint32 Langage = 0;
     bool PaperScaling = false;
-    QString StrBBB;                      // the root URL
-    QString StrAAA;                      // the root URL before preferences are read
+    QString StrBBB; // the root URL
+    QString StrAAA; // the root URL before preferences are read
     bool SparlkleFolderItemElsewhere = false;
     QString SparkleFolerPath;
     QString StrPlistKey;
@@ -75,8 +75,8 @@ inline QString &Warning = state.Warning, &StrDestDoesNotExistError = state.StrDe
                &ReadFileError = state.ReadFileError, &WriteFileError = state.WriteFileError, &StrOk = state.StrOk,
                &StrCancel = state.StrCancel;
 inline QString &StrYes = state.StrYes, &StrNo = state.StrNo, &StrAbort = state.StrAbort, &StrRetry = state.StrRetry,
-               &StrIgnore = state.StrIgnore, &StrEditNumMax = state.StrEditNumMax,
-               &StrEditNumMin = state.StrEditNumMin, &LastWarningBeforeLiving = state.LastWarningBeforeLiving;
+               &StrIgnore = state.StrIgnore, &StrEditNumMax = state.StrEditNumMax, &StrEditNumMin = state.StrEditNumMin,
+               &LastWarningBeforeLiving = state.LastWarningBeforeLiving;
 inline QString &StrWelcome = state.StrWelcome, &StrToStart = state.StrToStart;
 inline QString &StrSparkleInstallOk = state.StrSparkleInstallOk,
                &StrSparkleAlereadyThere = state.StrSparkleAlereadyThere, &StrAbetterHTML = state.StrAbetterHTML,

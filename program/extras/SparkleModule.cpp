@@ -2,10 +2,10 @@
 
 #include "program/core/MainMenuBar.h"
 #include "program/core/Verbaline.h"
+#include "program/settings/PrefsDlg.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/WindowRegistry.h"
-#include "program/settings/PrefsDlg.h"
 
 namespace SparkleModule {
 

@@ -14,12 +14,23 @@ QString Escape(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&#39;"; break;
-        default: out += c;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'\'':
+            out += u"&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -30,9 +41,9 @@ QString Appcast(const QString& appcastTemplate, const QString& channelTitle, con
                 const QString& zipLength)
 {
     const std::pair<QString, QString> placeholders[] = {
-        {QStringLiteral("XXXXXX"), channelTitle}, {QStringLiteral("VVVVVV"), itemTitle},
+        {QStringLiteral("XXXXXX"), channelTitle},    {QStringLiteral("VVVVVV"), itemTitle},
         {QStringLiteral("DDDDDD"), releaseNotesUrl}, {QStringLiteral("YYYYYY"), appcastUrl},
-        {QStringLiteral("ZZZZZZ"), zipUrl}, {QStringLiteral("LLLLLL"), zipLength},
+        {QStringLiteral("ZZZZZZ"), zipUrl},          {QStringLiteral("LLLLLL"), zipLength},
     };
     // Where each placeholder first stands in the template itself; the
     // placeholders are runs of different letters, so no two overlap.
@@ -58,8 +69,7 @@ QString Appcast(const QString& appcastTemplate, const QString& channelTitle, con
 QString ReleaseNotes(const QString& notesTemplate, const QString& name, const QString& version)
 {
     // ReplaceAll never rescans what it inserted.
-    return fw::ReplaceAll(notesTemplate, QStringLiteral("PPPPPP"),
-                          Escape(name + u" (Version " + version + u')'));
+    return fw::ReplaceAll(notesTemplate, QStringLiteral("PPPPPP"), Escape(name + u" (Version " + version + u')'));
 }
 
 } // namespace Documents

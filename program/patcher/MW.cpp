@@ -65,16 +65,19 @@ void MW::CreateControls() { _CreateControls0(); }
 
 void MW::_CreateControls0()
 {
-    PBOpenApp = Add<fw::PushButton>(QStringLiteral("PBOpenApp"), 20, 20, 217, 20, QStringLiteral("Open an application"));
+    PBOpenApp =
+        Add<fw::PushButton>(QStringLiteral("PBOpenApp"), 20, 20, 217, 20, QStringLiteral("Open an application"));
     EditField1 = Add<fw::EditField>(QStringLiteral("EditField1"), 20, 180, 595, 329, true);
     STNameVersion = Add<fw::StaticText>(QStringLiteral("STNameVersion"), 20, 85, 595, 20, QString(), 1);
     STNameVersion->SetTextSize(10);
     EFFolderName = Add<fw::EditField>(QStringLiteral("EFFolderName"), 104, 148, 217, 22, false);
-    STFolderName = Add<fw::StaticText>(QStringLiteral("STFolderName"), 20, 148, 82, 20, QStringLiteral("URL folder"), 2);
+    STFolderName =
+        Add<fw::StaticText>(QStringLiteral("STFolderName"), 20, 148, 82, 20, QStringLiteral("URL folder"), 2);
     STFolderName->SetTextSize(10);
     STURLPath = Add<fw::StaticText>(QStringLiteral("STURLPath"), 20, 117, 595, 20, QString(), 1);
     STURLPath->SetTextSize(10);
-    PBChangeMainUrl = Add<fw::PushButton>(QStringLiteral("PBChangeMainUrl"), 20, 51, 217, 20, QStringLiteral("Change main URL"));
+    PBChangeMainUrl =
+        Add<fw::PushButton>(QStringLiteral("PBChangeMainUrl"), 20, 51, 217, 20, QStringLiteral("Change main URL"));
     EditField2 = Add<fw::EditField>(QStringLiteral("EditField2"), 426, 19, 189, 116, false);
     EditField2->SetVisible(false);
     PBUpdate = Add<fw::PushButton>(QStringLiteral("PBUpdate"), 333, 147, 106, 20, QStringLiteral("Mise à jour"));
@@ -84,7 +87,8 @@ void MW::_CreateControls0()
     EFXMLMod = Add<fw::EditField>(QStringLiteral("EFXMLMod"), 266, 19, 80, 98, true, Templates::Appcast());
     EFXMLMod->SetVisible(false);
     EFXMLMod->SetEnabled(false);
-    EFDescription = Add<fw::EditField>(QStringLiteral("EFDescription"), 114, 95, 80, 22, false, Templates::ReleaseNotes());
+    EFDescription =
+        Add<fw::EditField>(QStringLiteral("EFDescription"), 114, 95, 80, 22, false, Templates::ReleaseNotes());
     EFDescription->SetVisible(false);
 
     PBOpenApp->Action = [this] { PBOpenApp_Action(); };
@@ -286,7 +290,9 @@ void MW::PBOpenApp_Action()
     }
 
     // Install Sparkle.framework beside the application's executable.
-    const auto defaultSource = [] { return fw::SpecialFolder::Documents()->Child(QStringLiteral("Sparkle.framework")); };
+    const auto defaultSource = [] {
+        return fw::SpecialFolder::Documents()->Child(QStringLiteral("Sparkle.framework"));
+    };
     fw::FolderItemRef source;
     int error = 0;
     bool copied = false;

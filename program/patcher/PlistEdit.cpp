@@ -80,8 +80,7 @@ QString CutFeedKey(const QString& text)
     // the one after it would take the rest of the list with them.
     const QString line = text.mid(lineStart, nextLine - lineStart).trimmed();
     const bool keyLineAlone = line.startsWith(u"<key>", Qt::CaseInsensitive) &&
-                              line.endsWith(u"</key>", Qt::CaseInsensitive) &&
-                              line.indexOf(u'<', 1) == line.size() - 6;
+                              line.endsWith(u"</key>", Qt::CaseInsensitive) && line.indexOf(u'<', 1) == line.size() - 6;
     qsizetype start = 0;
     qsizetype end = 0;
     if (!keyLineAlone && KeyAndValueAround(text, match, start, end))

@@ -1,8 +1,8 @@
 #include "program/settings/ContainerNumEdit.h"
 
+#include "program/settings/ContainerNumEditModule.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/TextFunctions.h"
-#include "program/settings/ContainerNumEditModule.h"
 
 #include <algorithm>
 
@@ -10,8 +10,7 @@ namespace {
 constexpr int kMargin = 5;
 } // namespace
 
-ContainerNumEdit::ContainerNumEdit(fw::Window& window, const QString& name, int left, int top, int width,
-                                   int height)
+ContainerNumEdit::ContainerNumEdit(fw::Window& window, const QString& name, int left, int top, int width, int height)
     : fw::ContainerControl(window, name, left, top, width, height)
 {
     CreateControls();
@@ -93,9 +92,8 @@ void ContainerNumEdit::Resize()
     CTTitle->SetWidth(t > 0 ? fw::ToInt32(t) : 0);
 
     if (Layout == 0) {
-        const int row = CTUnit->Width() > 0
-                            ? EF->Width() + UpDownArrows1->Width() + CTUnit->Width() + 2 * m
-                            : EF->Width() + UpDownArrows1->Width() + m;
+        const int row = CTUnit->Width() > 0 ? EF->Width() + UpDownArrows1->Width() + CTUnit->Width() + 2 * m
+                                            : EF->Width() + UpDownArrows1->Width() + m;
         const int w = std::max(CTTitle->Width(), row) + 2 * m;
         SetWidth(w);
         SetHeight(EF->Height() + CTTitle->Height() + 2 * m);

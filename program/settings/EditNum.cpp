@@ -31,13 +31,15 @@ void EditNum::Event_TextChange()
     double w = v;
     if (HasMinimum && w < MinValue) {
         if (!SilentMode)
-            fw::MsgBox(StrEditNumMin + fw::Format(MinValue, formatStr) + u'.', fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok, Warning + u'!');
+            fw::MsgBox(StrEditNumMin + fw::Format(MinValue, formatStr) + u'.',
+                       fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok, Warning + u'!');
         // Below the minimum the previous value comes back.
         w = fw::CDbl(LastOkStr);
     }
     if (HasMaximum && w > MaxValue) {
         if (!SilentMode)
-            fw::MsgBox(StrEditNumMax + fw::Format(MaxValue, formatStr) + u'.', fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok, Warning + u'!');
+            fw::MsgBox(StrEditNumMax + fw::Format(MaxValue, formatStr) + u'.',
+                       fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok, Warning + u'!');
         w = MaxValue;
     }
     if (w != v) {

@@ -33,7 +33,8 @@ void PrefsDlg::CreateControls() { _CreateControls0(); }
 
 void PrefsDlg::_CreateControls0()
 {
-    GBScaling = Add<fw::GroupBox>(QStringLiteral("GBScaling"), 14, 149, 512, 81, QStringLiteral("Étalonnage de l'écran"));
+    GBScaling =
+        Add<fw::GroupBox>(QStringLiteral("GBScaling"), 14, 149, 512, 81, QStringLiteral("Étalonnage de l'écran"));
     RBInch = Add<fw::RadioButton>(QStringLiteral("RBInch"), 158, 204, 100, 20, QStringLiteral("Pouces"));
     RBInch->SetValue(true);
     RBInch->Action = [this] { RBInch_Action(); };
@@ -48,8 +49,10 @@ void PrefsDlg::_CreateControls0()
     PBCancel->Action = [this] { PBCancel_Action(); };
     PPLangage = Add<fw::PopupMenu>(QStringLiteral("PPLangage"), 245, 68, 80, 20);
     PPLangage->Change = [this] { PPLangage_Change(); };
-    STLangage = Add<fw::StaticText>(QStringLiteral("STLangage"), 235, 44, 100, 20, QStringLiteral("Choix du langage"), 1);
-    STOrientation = Add<fw::StaticText>(QStringLiteral("STOrientation"), 35, 44, 132, 20, QStringLiteral("Orientation du papier"), 1);
+    STLangage =
+        Add<fw::StaticText>(QStringLiteral("STLangage"), 235, 44, 100, 20, QStringLiteral("Choix du langage"), 1);
+    STOrientation = Add<fw::StaticText>(QStringLiteral("STOrientation"), 35, 44, 132, 20,
+                                        QStringLiteral("Orientation du papier"), 1);
     CBPortrait = Add<fw::CheckBox>(QStringLiteral("CBPortrait"), 51, 68, 100, 20, QStringLiteral("Portrait"));
     CBPortrait->Action = [this] { CBPortrait_Action(); };
     CBLandscape = Add<fw::CheckBox>(QStringLiteral("CBLandscape"), 51, 93, 100, 20, QStringLiteral("Paysage"));

@@ -2,6 +2,7 @@
 // The preferences dialog: check for updates at start, language (applied to
 // the whole program at once) and root URL. Its calibration and orientation
 // controls stay hidden and pass their values through.
+#include "program/settings/ContainerNumEdit.h"
 #include "platform/framework/CheckBox.h"
 #include "platform/framework/EditField.h"
 #include "platform/framework/GroupBox.h"
@@ -13,7 +14,6 @@
 #include "platform/framework/StaticText.h"
 #include "platform/framework/Window.h"
 #include "platform/framework/WindowRegistry.h"
-#include "program/settings/ContainerNumEdit.h"
 
 class PrefsDlg : public fw::Window {
 public:

@@ -13,7 +13,8 @@ using HelpDocuments = ProgramFixture;
 TEST_F(HelpDocuments, TheHelpItemOpensTheBuiltDocumentOfTheCurrentLanguage)
 {
     const QString beside = QFileInfo(QStringLiteral(FEEDWRIGHT_BUILT_BUNDLE)).absolutePath();
-    const char* names[] = {"MacHelpFeedwrightEnglish.pdf", "MacHelpFeedwrightFrench.pdf", "MacHelpFeedwrightGerman.pdf"};
+    const char* names[] = {"MacHelpFeedwrightEnglish.pdf", "MacHelpFeedwrightFrench.pdf",
+                           "MacHelpFeedwrightGerman.pdf"};
     for (int lang = 0; lang < 3; ++lang) {
         SCOPED_TRACE(lang);
         const QString path = QDir(beside).filePath(QString::fromLatin1(names[lang]));

@@ -20,10 +20,14 @@ struct Shown {
 
 Shown Current()
 {
-    return {FichierMenu()->Text(),           MW().PBOpenApp->Caption(),
-            DlgRootUrlChange().Title(),      Tools().Title(),
-            MenuCheckUpdate()->Text(),       PrefsDlg().CBUpdAtStart->Caption(),
-            DlgRootUrlChange().PBCancel->Caption(), AideApropos()->Text(),
+    return {FichierMenu()->Text(),
+            MW().PBOpenApp->Caption(),
+            DlgRootUrlChange().Title(),
+            Tools().Title(),
+            MenuCheckUpdate()->Text(),
+            PrefsDlg().CBUpdAtStart->Caption(),
+            DlgRootUrlChange().PBCancel->Caption(),
+            AideApropos()->Text(),
             Verbaline::HelpFileName};
 }
 

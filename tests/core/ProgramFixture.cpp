@@ -27,7 +27,10 @@ void ProgramFixture::Restart()
 
 void ProgramFixture::Open() { App().RaiseOpen(); }
 
-QString ProgramFixture::PrefsPath() const { return home->Config() + QStringLiteral("/Tinkerloft/MacPrefsFeedwright.txt"); }
+QString ProgramFixture::PrefsPath() const
+{
+    return home->Config() + QStringLiteral("/Tinkerloft/MacPrefsFeedwright.txt");
+}
 
 QByteArray ProgramFixture::PrefsBytes() const
 {

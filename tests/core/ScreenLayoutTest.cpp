@@ -60,7 +60,9 @@ TEST_F(ScreenLayout, ATinyWindowGivesTheDocumentNoNegativeShownSize)
 TEST_F(ScreenLayout, HiddenFieldsAreNeverMoved)
 {
     MW().ResizeTo(900, 700);
-    ExpectPlaces({{MW().EditField2, 426, 19, 189, 116}, {MW().EFXMLMod, 266, 19, 80, 98}, {MW().EFDescription, 114, 95, 80, 22}});
+    ExpectPlaces({{MW().EditField2, 426, 19, 189, 116},
+                  {MW().EFXMLMod, 266, 19, 80, 98},
+                  {MW().EFDescription, 114, 95, 80, 22}});
 }
 
 namespace {

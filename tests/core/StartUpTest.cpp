@@ -6,9 +6,9 @@
 #include "program/extras/SparkleModule.h"
 #include "program/extras/SplashScreen.h"
 #include "program/patcher/MW.h"
+#include "program/settings/PrefsDlg.h"
 #include "platform/framework/Dispatch.h"
 #include "platform/framework/Screen.h"
-#include "program/settings/PrefsDlg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,8 +98,7 @@ TEST_F(StartUp, OpenLeavesTheSplashShowingAndTheMainWindowHidden)
     EXPECT_TRUE(SplashScreen().Visible());
     EXPECT_TRUE(SplashScreen().TimerSplash->Enabled());
     EXPECT_FALSE(MW().Visible());
-    EXPECT_EQ(SplashScreen().STSplash->Text(),
-              QStringLiteral("Wellcome in\nFeedwright  Version 1.23 (Build 45) !"));
+    EXPECT_EQ(SplashScreen().STSplash->Text(), QStringLiteral("Wellcome in\nFeedwright  Version 1.23 (Build 45) !"));
     EXPECT_EQ(SplashScreen().STInfos->Text(), QStringLiteral("Click in the window to start..."));
     EXPECT_EQ(SplashScreen().STSplash->TextColor(), QColor(Qt::white));
     EXPECT_FALSE(SplashScreen().Backdrop().IsNull());

@@ -1,8 +1,8 @@
 // The compression pieces on their own: pieces join into one deflate stream,
 // CRCs combine, and the pipeline hands out every unit in order.
+#include "platform/ditto/CompressionPipeline.h"
 #include "platform/ditto/Deflater.h"
 #include "DittoTestSupport.h"
-#include "platform/ditto/CompressionPipeline.h"
 
 #include <gtest/gtest.h>
 

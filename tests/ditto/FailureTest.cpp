@@ -1,7 +1,7 @@
 // A failed run leaves nothing: no archive at DST (not even an older one), no
 // temporary file, a non-zero status and a clear message.
-#include "DittoTestSupport.h"
 #include "platform/ditto/Archiver.h"
+#include "DittoTestSupport.h"
 
 #include <gtest/gtest.h>
 

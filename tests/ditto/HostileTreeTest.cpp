@@ -3,8 +3,8 @@
 // Each either archives completely or fails with a message (exit 1, nothing
 // left at DST), never with a signal; the archive is read back with libzip,
 // since no path-based tool takes names this long.
-#include "DittoTestSupport.h"
 #include "platform/ditto/FileTree.h"
+#include "DittoTestSupport.h"
 
 #include <gtest/gtest.h>
 

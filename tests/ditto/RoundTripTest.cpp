@@ -1,8 +1,8 @@
 // Larger archives through Info-ZIP unzip: many entries of all sizes on
 // several pipeline shapes, hostile names, more than 65535 entries (zip64
 // count), and (by hand) a file over 4 GiB.
-#include "DittoTestSupport.h"
 #include "platform/ditto/Archiver.h"
+#include "DittoTestSupport.h"
 
 #include <gtest/gtest.h>
 

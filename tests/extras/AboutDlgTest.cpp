@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, AboutDlgLanguages,
     ::testing::Values(AboutTexts{0, u"About Feedwright...", u"Version 1.2.3", u"Local IP adress:192.168.1.20",
                                  u"For updates, visit the site:"},
-                      AboutTexts{1, u"À propos de Feedwright...", u"Version 1.2.3",
-                                 u"Adresse IP locale:192.168.1.20", u"Pour les mises à jour visiter le site:"},
+                      AboutTexts{1, u"À propos de Feedwright...", u"Version 1.2.3", u"Adresse IP locale:192.168.1.20",
+                                 u"Pour les mises à jour visiter le site:"},
                       AboutTexts{2, u"ÜberFeedwright...", u"Version1.2.3", u"lokale IP-Adresse:192.168.1.20",
                                  u"Für die Aktualisierung der Website:"}),
     [](const auto& info) { return std::to_string(info.param.lang); });

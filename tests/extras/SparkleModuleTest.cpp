@@ -1,7 +1,7 @@
-#include "program/extras/SparkleModule.h"
 #include "program/core/App.h"
 #include "program/core/MainMenuBar.h"
 #include "program/core/Verbaline.h"
+#include "program/extras/SparkleModule.h"
 #include "platform/framework/Application.h"
 #include "platform/kit/SparkleMBS.h"
 #include "support/UserFixture.h"
@@ -280,9 +280,8 @@ TEST_F(SparkleModuleTest, AFailingConstructorLeavesTheCheckerOff)
 
 TEST_F(SparkleModuleTest, OtherExceptionsOfTheConstructorPassOn)
 {
-    kit::SetCheckerMaker<TSparkle>([](const QString&) -> std::unique_ptr<TSparkle> {
-        throw std::runtime_error("not the kit's");
-    });
+    kit::SetCheckerMaker<TSparkle>(
+        [](const QString&) -> std::unique_ptr<TSparkle> { throw std::runtime_error("not the kit's"); });
     EXPECT_THROW(SparkleModule::InitSparkle(), std::runtime_error);
     EXPECT_TRUE(user->messages.empty());
 }

@@ -138,7 +138,8 @@ TEST(BundleFaults, HostileBundleNames_ReachTheArchiverThroughTheShellUnchanged)
         // The program's own command line, run as the program runs it.
         fw::Shell::SetDittoPathForTesting(QString::fromStdString(DittoPath()));
         fw::Shell shell;
-        shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + item->ShellPath() + u' ' + item->ShellPath() + u".zip");
+        shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + item->ShellPath() + u' ' + item->ShellPath() +
+                      u".zip");
         fw::Shell::SetDittoPathForTesting(QString());
         EXPECT_EQ(shell.ErrorCode(), 0) << shell.Result().toStdString();
         const std::string archive = bundle + ".zip";

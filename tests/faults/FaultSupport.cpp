@@ -28,7 +28,8 @@ Scratch::~Scratch()
 {
     // Folders made unwritable by a test are made writable again first.
     ::nftw(
-        path_.c_str(), [](const char* p, const struct stat* st, int kind, FTW*) {
+        path_.c_str(),
+        [](const char* p, const struct stat* st, int kind, FTW*) {
             if (kind == FTW_D || kind == FTW_DNR)
                 ::chmod(p, (st->st_mode & 07777) | 0700);
             return 0;
@@ -39,10 +40,7 @@ Scratch::~Scratch()
         FTW_DEPTH | FTW_PHYS);
 }
 
-void MakeFolder(const std::string& path)
-{
-    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path << ": " << errno;
-}
+void MakeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path << ": " << errno; }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {

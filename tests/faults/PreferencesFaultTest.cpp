@@ -53,7 +53,8 @@ TEST_F(PreferencesFaults, AFolderWhereTheFileBelongs_IsReportedAndKept)
     EXPECT_TRUE(user->messages[0].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt. ")));
     EXPECT_TRUE(user->messages[1].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
     EXPECT_TRUE(QFileInfo(PrefsPath() + QStringLiteral("/inside")).isDir());
-    EXPECT_EQ(ConfigEntries(home->Config() + QStringLiteral("/Tinkerloft")), QStringList{QStringLiteral("MacPrefsFeedwright.txt")});
+    EXPECT_EQ(ConfigEntries(home->Config() + QStringLiteral("/Tinkerloft")),
+              QStringList{QStringLiteral("MacPrefsFeedwright.txt")});
 }
 
 // Started normally, then the folder changes under the program before it
@@ -68,13 +69,12 @@ TEST_F(PreferencesFaults, FolderRemovedReadOnlyOrReplacedBeforeQuitting_IsReport
     const struct {
         const char* name;
         std::function<bool()> fault;
-        QString text;      // after the file's name and ": "
-        bool namesFolder;  // followed by the folder's path
+        QString text;     // after the file's name and ": "
+        bool namesFolder; // followed by the folder's path
     } cases[] = {
         {"removed", [&] { return QDir(folder).removeRecursively(); }, QStringLiteral("Destination does not exist"),
          false},
-        {"read-only",
-         [&] { return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0; },
+        {"read-only", [&] { return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0; },
          QStringLiteral("Access denied. Adjust your access right in folder "), true},
         {"replaced by a file",
          [&] {

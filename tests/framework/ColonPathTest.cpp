@@ -35,8 +35,9 @@ TEST(ColonPath, FromPosix_NamesTheRootVolumeAndMarksFolders)
 
 TEST(ColonPath, ToPosix_InvertsFromPosixExactly)
 {
-    const QString paths[] = {u"/home/ann/Foo.app"_s, u"/x/a:b"_s, u"/x/::/y"_s, u"/a/b/c/d"_s,
-                             u"/Bücher/日本語 é"_s,     u"/x/a/b\\c"_s, u"/x/ lead and trail "_s};
+    const QString paths[] = {u"/home/ann/Foo.app"_s,  u"/x/a:b"_s,           u"/x/::/y"_s,
+                             u"/a/b/c/d"_s,           u"/Bücher/日本語 é"_s, u"/x/a/b\\c"_s,
+                             u"/x/ lead and trail "_s};
     for (const QString& posix : paths) {
         EXPECT_EQ(ColonPath::ToPosix(ColonPath::FromPosix(posix, false)), posix) << posix.toStdString();
         EXPECT_EQ(ColonPath::ToPosix(ColonPath::FromPosix(posix, true)), posix) << posix.toStdString();
@@ -47,9 +48,9 @@ TEST(ColonPath, ToPosix_InvertsFromPosixExactly)
 
 TEST(ColonPath, PathsThatNameNoItem_GiveNoFolderItem)
 {
-    const QString invalid[] = {QString(),       u":"_s,          u"Other:home:"_s, u"home:ann"_s,
-                               u"Root:a::b"_s,  u"Root::"_s,     u":Root:a"_s,     u"Root:a:..:b"_s,
-                               u"Root:.:x"_s,   u"Rootx:a"_s,    u"Root:a:b::"_s};
+    const QString invalid[] = {QString(),      u":"_s,       u"Other:home:"_s, u"home:ann"_s,
+                               u"Root:a::b"_s, u"Root::"_s,  u":Root:a"_s,     u"Root:a:..:b"_s,
+                               u"Root:.:x"_s,  u"Rootx:a"_s, u"Root:a:b::"_s};
     for (const QString& path : invalid) {
         EXPECT_EQ(ColonPath::ToPosix(path), std::nullopt) << path.toStdString();
         EXPECT_EQ(GetFolderItem(path), nullptr) << path.toStdString();

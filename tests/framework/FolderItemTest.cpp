@@ -21,10 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 void WriteFile(const QString& path, const QByteArray& content, mode_t mode = 0644)
 {
@@ -67,8 +64,7 @@ bool IsThere(const QString& path)
 
 QStringList Entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 class FolderItemTest : public ::testing::Test {
@@ -153,9 +149,8 @@ TEST_F(FolderItemTest, CopyFileTo_ExistingTarget_FailsAndLeavesItWhole)
 
     // A dangling link under that name is an existing item too.
     Symlink(u"gone"_s, Path(u"MacOS/other.framework"_s));
-    ASSERT_EQ(::rename(Native(Path(u"Sparkle.framework"_s)).constData(),
-                       Native(Path(u"other.framework"_s)).constData()),
-              0);
+    ASSERT_EQ(
+        ::rename(Native(Path(u"Sparkle.framework"_s)).constData(), Native(Path(u"other.framework"_s)).constData()), 0);
     const FolderItemRef other = Item(u"other.framework"_s);
     other->CopyFileTo(Item(u"MacOS"_s));
     EXPECT_EQ(other->LastErrorCode(), ErrorCode::FileInUse);
@@ -420,9 +415,21 @@ TEST_F(FolderItemTest, Launch_GoesThroughTheInteractionSeam)
 TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
 {
     const std::pair<int, int> cases[] = {
-        {0, 0},         {ENOENT, 101},  {EACCES, 102},     {EPERM, 102},  {EROFS, 102},
-        {ENOMEM, 103},  {EBUSY, 104},   {ETXTBSY, 104},    {EEXIST, 104}, {ENOTEMPTY, 104},
-        {ENAMETOOLONG, 105}, {EINVAL, 105}, {ENOTDIR, 100}, {ENOSPC, -1000 - ENOSPC}, {EIO, -1000 - EIO},
+        {0, 0},
+        {ENOENT, 101},
+        {EACCES, 102},
+        {EPERM, 102},
+        {EROFS, 102},
+        {ENOMEM, 103},
+        {EBUSY, 104},
+        {ETXTBSY, 104},
+        {EEXIST, 104},
+        {ENOTEMPTY, 104},
+        {ENAMETOOLONG, 105},
+        {EINVAL, 105},
+        {ENOTDIR, 100},
+        {ENOSPC, -1000 - ENOSPC},
+        {EIO, -1000 - EIO},
     };
     for (const auto& [err, code] : cases)
         EXPECT_EQ(ErrorCode::FromErrno(err), code) << err;

@@ -76,8 +76,8 @@ TEST(FontConfiguration, TheOneReadAtStartHasTheFontsAndChoicesOfFontconfigsOwn)
     ASSERT_NE(read, nullptr);
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(read->nfont, expected->nfont);
-    for (const char* name : {"sans-serif", "serif", "monospace", "Arial:bold:italic", "Courier:italic",
-                             "No Such Family Here"}) {
+    for (const char* name :
+         {"sans-serif", "serif", "monospace", "Arial:bold:italic", "Courier:italic", "No Such Family Here"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(MatchedFile(nullptr, name), MatchedFile(own, name));
     }

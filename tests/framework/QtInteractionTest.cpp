@@ -100,8 +100,16 @@ protected:
 // would: quotes, blanks, ampersands, dollars, a leading dash, wildcards,
 // letters outside ASCII.
 const QString kNames[] = {
-    u"My \"Quoted\" App"_s, u"\"leading quote"_s, u"two  blanks "_s, u"R&D"_s, u"$HOME"_s, u"cost $5"_s,
-    u"-rf"_s, u"* and ?"_s, u"Été 日本"_s, u"back\\slash 'single'"_s,
+    u"My \"Quoted\" App"_s,
+    u"\"leading quote"_s,
+    u"two  blanks "_s,
+    u"R&D"_s,
+    u"$HOME"_s,
+    u"cost $5"_s,
+    u"-rf"_s,
+    u"* and ?"_s,
+    u"Été 日本"_s,
+    u"back\\slash 'single'"_s,
 };
 
 TEST_F(QtInteractionTest, ChooseFile_OpenDialog_ATypedFullPathChoosesExactlyThatBundleOrFile)

@@ -15,11 +15,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString HostileNames[] = {
-    u"plain"_s,    u"with blank"_s,  u"quote'single"_s, u"quote\"double"_s, u"$HOME"_s,  u"`id`"_s,
-    u"$(id)"_s,    u"a;b"_s,         u"a&b"_s,          u"a|b"_s,           u"<in>out"_s, u"(x)"_s,
-    u"*?[a]{b}"_s, u"~tilde"_s,      u"#hash"_s,        u"!bang"_s,         u"back\\"_s,  u"tab\tname"_s,
-    u"new\nline"_s, u"end\n"_s,      u"'"_s,            u"''"_s,            u"ü é 日本"_s, u"-dash"_s,
-    u"a:b"_s,      u"x; rm -rf y"_s,
+    u"plain"_s, u"with blank"_s, u"quote'single"_s, u"quote\"double"_s, u"$HOME"_s,       u"`id`"_s,     u"$(id)"_s,
+    u"a;b"_s,   u"a&b"_s,        u"a|b"_s,          u"<in>out"_s,       u"(x)"_s,         u"*?[a]{b}"_s, u"~tilde"_s,
+    u"#hash"_s, u"!bang"_s,      u"back\\"_s,       u"tab\tname"_s,     u"new\nline"_s,   u"end\n"_s,    u"'"_s,
+    u"''"_s,    u"ü é 日本"_s,   u"-dash"_s,        u"a:b"_s,           u"x; rm -rf y"_s,
 };
 
 TEST(Shell, ShellPath_HandsTheShellExactlyThePath)
@@ -33,8 +32,7 @@ TEST(Shell, ShellPath_HandsTheShellExactlyThePath)
 
         // The archive beside the bundle: a suffix right after the path.
         shell.Execute(u"printf '%s|' "_s + item->ShellPath() + u" "_s + item->ShellPath() + u".zip"_s);
-        EXPECT_EQ(shell.Result(), item->NativePath() + u"|"_s + item->NativePath() + u".zip|"_s)
-            << name.toStdString();
+        EXPECT_EQ(shell.Result(), item->NativePath() + u"|"_s + item->NativePath() + u".zip|"_s) << name.toStdString();
     }
 }
 
@@ -72,8 +70,8 @@ TEST(Shell, Execute_RunsTheProvidedDittoForTheSystemOne)
     DittoOverride ditto(fake);
     const FolderItemRef bundle = FolderItem::FromPosix(tmp.path() + u"/Foo $x.app"_s);
     Shell shell;
-    shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent "_s + bundle->ShellPath() + u" "_s +
-                  bundle->ShellPath() + u".zip"_s);
+    shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent "_s + bundle->ShellPath() + u" "_s + bundle->ShellPath() +
+                  u".zip"_s);
     EXPECT_EQ(shell.ErrorCode(), 0);
     EXPECT_EQ(shell.Result(), u"<-c><-k><--rsrc><--keepParent><"_s + bundle->NativePath() + u"><"_s +
                                   bundle->NativePath() + u".zip>"_s);

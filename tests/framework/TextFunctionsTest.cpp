@@ -20,10 +20,18 @@ TEST(TextFunctions, InStr_FindsIgnoringCaseFromOne)
         int expected;
     };
     const Case cases[] = {
-        {1, "Hello", "LL", 3},      {1, "Foo.APP.app", ".app", 4}, {5, "Foo.APP.app", ".app", 8},
-        {4, "hello", "l", 4},       {5, "hello", "l", 0},          {1, "abc", "d", 0},
-        {1, "", "x", 0},            {1, "abc", "", 1},             {2, "abc", "", 2},
-        {1, "", "", 0},             {0, "abc", "a", 1},            {9, "abc", "a", 0},
+        {1, "Hello", "LL", 3},
+        {1, "Foo.APP.app", ".app", 4},
+        {5, "Foo.APP.app", ".app", 8},
+        {4, "hello", "l", 4},
+        {5, "hello", "l", 0},
+        {1, "abc", "d", 0},
+        {1, "", "x", 0},
+        {1, "abc", "", 1},
+        {2, "abc", "", 2},
+        {1, "", "", 0},
+        {0, "abc", "a", 1},
+        {9, "abc", "a", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InStr(c.start, QString::fromUtf8(c.s), QString::fromUtf8(c.find)), c.expected)
@@ -37,8 +45,7 @@ TEST(TextFunctions, Replace_IgnoresCaseAndNeverRescansInsertedText)
     EXPECT_EQ(Replace(u"Foo.App.app"_s, u".APP"_s, u"_1.2"_s), u"Foo_1.2.app"_s);
     EXPECT_EQ(Replace(u"abc"_s, u"x"_s, u"y"_s), u"abc"_s);
     EXPECT_EQ(Replace(u"abc"_s, QString(), u"y"_s), u"abc"_s);
-    EXPECT_EQ(ReplaceAll(u"%Name% and %NAME%"_s, u"%name%"_s, u"%name%%name%"_s),
-              u"%name%%name% and %name%%name%"_s);
+    EXPECT_EQ(ReplaceAll(u"%Name% and %NAME%"_s, u"%name%"_s, u"%name%%name%"_s), u"%name%%name% and %name%%name%"_s);
     EXPECT_EQ(ReplaceAll(u"aaa"_s, u"aa"_s, u"b"_s), u"ba"_s);
     EXPECT_EQ(ReplaceAll(u"abc"_s, QString(), u"y"_s), u"abc"_s);
 }
@@ -50,8 +57,8 @@ TEST(TextFunctions, Fields_CountEmptyFieldsAndIgnoreCase)
         const char* sep;
         int count;
     };
-    const Case cases[] = {{"a:", ":", 2},          {"", ":", 1},           {"Root:home:ann:Foo.app:", ":", 5},
-                          {"aXbxc", "x", 3},       {"abc", "", 1},         {"::", ":", 3},
+    const Case cases[] = {{"a:", ":", 2},     {"", ":", 1},   {"Root:home:ann:Foo.app:", ":", 5},
+                          {"aXbxc", "x", 3},  {"abc", "", 1}, {"::", ":", 3},
                           {"1.2.3.4", ".", 4}};
     for (const Case& c : cases)
         EXPECT_EQ(CountFields(QString::fromUtf8(c.s), QString::fromUtf8(c.sep)), c.count) << c.s;
@@ -80,11 +87,10 @@ TEST(TextFunctions, Val_ReadsTheLeadingNumber)
         const char* s;
         double expected;
     };
-    const Case cases[] = {{"12abc", 12},       {" 7", 7},          {"abc", 0},      {"", 0},
-                          {"-3", -3},          {"+4", 4},          {"2147483647", 2147483647.0},
-                          {"1e3", 1000},       {"1e", 1},          {"2.5.1", 2.5},  {".5", 0.5},
-                          {"-.5x", -0.5},      {"5.", 5},          {"1,5", 1},      {"-", 0},
-                          {".", 0},            {"\t-1", -1},       {"٣", 0}};
+    const Case cases[] = {
+        {"12abc", 12}, {" 7", 7}, {"abc", 0},     {"", 0},     {"-3", -3},     {"+4", 4}, {"2147483647", 2147483647.0},
+        {"1e3", 1000}, {"1e", 1}, {"2.5.1", 2.5}, {".5", 0.5}, {"-.5x", -0.5}, {"5.", 5}, {"1,5", 1},
+        {"-", 0},      {".", 0},  {"\t-1", -1},   {"٣", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Val(QString::fromUtf8(c.s)), c.expected) << c.s;
 }
@@ -95,7 +101,7 @@ TEST(TextFunctions, CDbl_TakesCommaOrPointAndAgreesWithIsNumeric)
         const char* s;
         double expected;
     };
-    const Case cases[] = {{"135.00000", 135}, {"1,5", 1.5}, {"", 0}, {" 3 ", 3}, {"-1.5", -1.5},
+    const Case cases[] = {{"135.00000", 135}, {"1,5", 1.5}, {"", 0},      {" 3 ", 3},      {"-1.5", -1.5},
                           {".5", 0.5},        {"abc", 0},   {"2e2", 200}, {"2222e2221", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CDbl(QString::fromUtf8(c.s)), c.expected) << c.s;
@@ -103,8 +109,7 @@ TEST(TextFunctions, CDbl_TakesCommaOrPointAndAgreesWithIsNumeric)
     const char* numeric[] = {"12", "-1.5", "1,5", " 3 ", "+2", ".5", "5.", "1e-3", "0"};
     for (const char* s : numeric) {
         EXPECT_TRUE(IsNumeric(QString::fromUtf8(s))) << s;
-        EXPECT_EQ(CDbl(QString::fromUtf8(s)), QString::fromUtf8(s).trimmed().replace(u',', u'.').toDouble())
-            << s;
+        EXPECT_EQ(CDbl(QString::fromUtf8(s)), QString::fromUtf8(s).trimmed().replace(u',', u'.').toDouble()) << s;
     }
     const char* notNumeric[] = {"", " ", "abc", "1.2.3", "12a", ".", "-", "1,2.3", "1e", "1 2", "٣"};
     for (const char* s : notNumeric)
@@ -119,12 +124,22 @@ TEST(TextFunctions, Format_FollowsThePatternAndRoundsHalfAwayFromZero)
         const char* expected;
     };
     const Case cases[] = {
-        {135.0, "###.00000", "135.00000"}, {0.5, "###.0", ".5"},        {200, "###.0", "200.0"},
-        {-3.25, "###.0", "-3.3"},          {3.25, "###.0", "3.3"},      {1234.5, "###.0", "1234.5"},
-        {0, "###.0", ".0"},                {9.96, "###.0", "10.0"},     {0.15, "###.0", ".2"},
-        {-0.01, "###.0", ".0"},            {2.5, "###", "3"},           {7, "000.00", "007.00"},
-        {1.5, "#.##", "1.5"},              {1e20, "###.0", "100000000000000000000.0"},
-        {0.000004, "###.00000", ".00000"}, {0.000005, "###.00000", ".00001"},
+        {135.0, "###.00000", "135.00000"},
+        {0.5, "###.0", ".5"},
+        {200, "###.0", "200.0"},
+        {-3.25, "###.0", "-3.3"},
+        {3.25, "###.0", "3.3"},
+        {1234.5, "###.0", "1234.5"},
+        {0, "###.0", ".0"},
+        {9.96, "###.0", "10.0"},
+        {0.15, "###.0", ".2"},
+        {-0.01, "###.0", ".0"},
+        {2.5, "###", "3"},
+        {7, "000.00", "007.00"},
+        {1.5, "#.##", "1.5"},
+        {1e20, "###.0", "100000000000000000000.0"},
+        {0.000004, "###.00000", ".00000"},
+        {0.000005, "###.00000", ".00001"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))

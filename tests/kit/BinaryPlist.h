@@ -17,10 +17,7 @@ public:
         objects_.append(object);
         return static_cast<int>(objects_.size()) - 1;
     }
-    QByteArray String(const QByteArray& ascii) const
-    {
-        return Marker(0x5, ascii.size()) + ascii;
-    }
+    QByteArray String(const QByteArray& ascii) const { return Marker(0x5, ascii.size()) + ascii; }
     QByteArray Data(const QByteArray& bytes) const { return Marker(0x4, bytes.size()) + bytes; }
     static QByteArray True() { return QByteArray(1, char(0x09)); }
     QByteArray Array(const QList<int>& refs) const { return Marker(0xA, refs.size()) + Refs(refs); }
@@ -90,9 +87,8 @@ inline QByteArray NestedBinary(int levels)
 
 inline QByteArray NestedXml(int levels)
 {
-    return R"(<?xml version="1.0"?><plist version="1.0"><dict><key>k</key>)"
-        + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels)
-        + "</dict></plist>";
+    return R"(<?xml version="1.0"?><plist version="1.0"><dict><key>k</key>)" + QByteArray("<array>").repeated(levels) +
+           QByteArray("</array>").repeated(levels) + "</dict></plist>";
 }
 
 } // namespace cftest

@@ -1,6 +1,6 @@
-#include "CFTestSupport.h"
 #include "platform/kit/CFBundleMBS.h"
 #include "platform/kit/CFURLMBS.h"
+#include "CFTestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,9 +79,7 @@ TEST_F(CFBundleMBSTest, ItemsWithoutAReadableInfoDictionaryGiveNil)
 {
     const QByteArray xml = cftest::XmlInfoPlist();
     const QByteArray binary = cftest::ToBinary(xml);
-    const auto infoPlistOf = [this](const QByteArray& bytes) {
-        return [this, bytes] { MakeBundle(bytes); };
-    };
+    const auto infoPlistOf = [this](const QByteArray& bytes) { return [this, bytes] { MakeBundle(bytes); }; };
     const struct {
         const char* name;
         std::function<void()> setUp;
@@ -89,8 +87,7 @@ TEST_F(CFBundleMBSTest, ItemsWithoutAReadableInfoDictionaryGiveNil)
         {"missing item", [] {}},
         {"plain file", [this] { ASSERT_TRUE(WriteFile(Bundle(), cftest::XmlInfoPlist())); }},
         {"folder without Contents", [this] { ASSERT_TRUE(QDir().mkpath(Bundle())); }},
-        {"Info.plist is a folder",
-         [this] { ASSERT_TRUE(QDir().mkpath(InfoPlist())); }},
+        {"Info.plist is a folder", [this] { ASSERT_TRUE(QDir().mkpath(InfoPlist())); }},
         {"empty Info.plist", infoPlistOf({})},
         {"not a property list", infoPlistOf("Just some text.\n")},
         {"truncated XML", infoPlistOf(xml.left(xml.size() / 2))},
@@ -99,8 +96,7 @@ TEST_F(CFBundleMBSTest, ItemsWithoutAReadableInfoDictionaryGiveNil)
         {"binary header only", infoPlistOf("bplist00")},
         {"root is an array",
          infoPlistOf(R"(<?xml version="1.0"?><plist version="1.0"><array><string>APPL</string></array></plist>)")},
-        {"root is a string",
-         infoPlistOf(R"(<?xml version="1.0"?><plist version="1.0"><string>APPL</string></plist>)")},
+        {"root is a string", infoPlistOf(R"(<?xml version="1.0"?><plist version="1.0"><string>APPL</string></plist>)")},
         {"larger than the kit reads",
          [this] {
              MakeBundle(cftest::XmlInfoPlist());

@@ -1,6 +1,6 @@
+#include "platform/kit/CFDictionaryMBS.h"
 #include "BinaryPlist.h"
 #include "CFTestSupport.h"
-#include "platform/kit/CFDictionaryMBS.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -39,7 +39,9 @@ inline QByteArray XmlInfoPlist()
 <plist version="1.0">
 <dict>
 	<key>CFBundleName</key>
-	<string>Caf)" "\xC3\xA9" R"( &amp; Co</string>
+	<string>Caf)"
+                      "\xC3\xA9"
+                      R"( &amp; Co</string>
 	<key>CFBundlePackageType</key>
 	<string>APPL</string>
 	<key>CFBundleVersion</key>

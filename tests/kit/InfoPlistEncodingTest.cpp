@@ -12,9 +12,11 @@ namespace {
 
 QByteArray Plist(const QByteArray& declaration, const QByteArray& info)
 {
-    return "<?xml version=\"1.0\"" + declaration + "?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n"
+    return "<?xml version=\"1.0\"" + declaration +
+           "?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n"
            "\t<key>CFBundlePackageType</key>\r\n\t<string>APPL</string>\r\n"
-           "\t<key>CFBundleGetInfoString</key>\r\n\t<string>" + info + "</string>\r\n</dict>\r\n</plist>\r\n";
+           "\t<key>CFBundleGetInfoString</key>\r\n\t<string>" +
+           info + "</string>\r\n</dict>\r\n</plist>\r\n";
 }
 
 TEST(InfoPlistEncoding, EveryFileComesBackByteForByteAndShowsItsLetters)
@@ -26,8 +28,8 @@ TEST(InfoPlistEncoding, EveryFileComesBackByteForByteAndShowsItsLetters)
     } cases[] = {
         {"Latin-1 declared", Plist(" encoding=\"ISO-8859-1\"", "\xA9 Soci\xE9t\xE9"), u"© Société"_s},
         {"Windows-1252 declared", Plist(" encoding='windows-1252'", "\x80 \xA9 Soci\xE9t\xE9"), u"€ © Société"_s},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Plist(" encoding=\"UTF-8\"", "\xC2\xA9 Soci\xC3\xA9t\xC3\xA9"),
-         u"© Société"_s},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF" + Plist(" encoding=\"UTF-8\"", "\xC2\xA9 Soci\xC3\xA9t\xC3\xA9"), u"© Société"_s},
         {"UTF-8 declared, Latin-1 bytes", Plist(" encoding=\"UTF-8\"", "\xA9 Soci\xE9t\xE9"), QString()},
         {"no declaration, cut UTF-8 sequence", Plist("", "caf\xC3"), QString()},
         {"unknown encoding", Plist(" encoding=\"x-no-such-thing\"", "\xA9\xFF\xFE"), QString()},

@@ -1,5 +1,5 @@
-#include "CFTestSupport.h"
 #include "platform/kit/InfoPlistText.h"
+#include "CFTestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {

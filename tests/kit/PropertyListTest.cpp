@@ -1,8 +1,8 @@
-#include "BinaryPlist.h"
-#include "CFTestSupport.h"
 #include "platform/kit/CFDictionaryMBS.h"
 #include "platform/kit/InfoPlistText.h"
 #include "platform/kit/PropertyList.h"
+#include "BinaryPlist.h"
+#include "CFTestSupport.h"
 #include <QList>
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ TEST(PropertyListTest, HostileListsAreRefusedWhole)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"XML nesting behind end tags in a comment", XmlDictionary(Nested(TooDeep), "<!--" + Closings(TooDeep) + "-->")},
+        {"XML nesting behind end tags in a comment",
+         XmlDictionary(Nested(TooDeep), "<!--" + Closings(TooDeep) + "-->")},
         {"XML nesting behind end tags in a CDATA section",
          XmlDictionary("<string><![CDATA[" + Closings(TooDeep) + "]]></string><key>j</key>" + Nested(TooDeep))},
         {"XML nesting behind end tags in a processing instruction",

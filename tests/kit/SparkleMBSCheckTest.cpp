@@ -22,50 +22,51 @@ struct Message {
 // Records what the checker shows and answers every box with one answer.
 class RecordingUser : public fw::Interaction {
 public:
-    RecordingUser(std::vector<Message> &messages, QStringList &urls, int answer)
-        : messages_(messages), urls_(urls), answer_(answer) {}
-    int MessageBox(const QString &text, int buttons, const QString &title) override {
+    RecordingUser(std::vector<Message>& messages, QStringList& urls, int answer)
+        : messages_(messages), urls_(urls), answer_(answer)
+    {}
+    int MessageBox(const QString& text, int buttons, const QString& title) override
+    {
         messages_.push_back({text, buttons, title});
         return answer_;
     }
-    QString ChooseFile(const fw::FileDialogRequest &) override { return {}; }
-    void RunModal(fw::Window &) override {}
-    bool PageSetup(fw::PrinterSetup &) override { return false; }
-    void ShowURL(const QString &url) override { urls_.append(url); }
-    void Launch(const QString &) override {}
+    QString ChooseFile(const fw::FileDialogRequest&) override { return {}; }
+    void RunModal(fw::Window&) override {}
+    bool PageSetup(fw::PrinterSetup&) override { return false; }
+    void ShowURL(const QString& url) override { urls_.append(url); }
+    void Launch(const QString&) override {}
 
 private:
-    std::vector<Message> &messages_;
-    QStringList &urls_;
+    std::vector<Message>& messages_;
+    QStringList& urls_;
     int answer_;
 };
 
 class RecordingSparkle : public SparkleMBS {
 public:
     using SparkleMBS::SparkleMBS;
-    void FoundVersion(const QString &version, bool isNew) override { found.push_back({version, isNew}); }
+    void FoundVersion(const QString& version, bool isNew) override { found.push_back({version, isNew}); }
     std::vector<std::pair<QString, bool>> found;
 };
 
 class SparkleMBSCheck : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         EnsureApplication();
         Answer(1);
     }
     void TearDown() override { fw::InstallInteraction(nullptr); }
 
-    void Answer(int answer) {
-        fw::InstallInteraction(std::make_unique<RecordingUser>(messages_, urls_, answer));
-    }
+    void Answer(int answer) { fw::InstallInteraction(std::make_unique<RecordingUser>(messages_, urls_, answer)); }
 
     // A bundle at version 1.2.3 whose feed is the server's path. Only a
     // server that never answers should meet the time limit.
-    std::unique_ptr<RecordingSparkle> CheckerFor(const QByteArray &path) {
+    std::unique_ptr<RecordingSparkle> CheckerFor(const QByteArray& path)
+    {
         const std::chrono::milliseconds timeLimit =
             path == "/silent.xml" ? std::chrono::milliseconds(300) : std::chrono::seconds(10);
-        bundle_ =
-            std::make_unique<FixtureBundle>(server_.Url(QString::fromUtf8(path)), QStringLiteral("1.2.3"));
+        bundle_ = std::make_unique<FixtureBundle>(server_.Url(QString::fromUtf8(path)), QStringLiteral("1.2.3"));
         bundle_->InstallEngine(QStringLiteral(FEEDWRIGHT_TEST_ENGINE));
         auto sparkle = std::make_unique<RecordingSparkle>(bundle_->FrameworkFolder());
         EXPECT_TRUE(sparkle->Initialized());
@@ -73,11 +74,13 @@ protected:
         return sparkle;
     }
 
-    bool Settled(const SparkleMBS &sparkle) {
+    bool Settled(const SparkleMBS& sparkle)
+    {
         return RunUntil([&] { return !sparkle.UpdateInProgress(); });
     }
 
-    void ServeFeedwrightAppcast(const QString &version) {
+    void ServeFeedwrightAppcast(const QString& version)
+    {
         server_.Feed("/Foo/Foo.xml",
                      FeedwrightAppcast(QStringLiteral("Foo"), version, server_.Url(QStringLiteral("/Foo/"))));
     }
@@ -88,12 +91,13 @@ protected:
     QStringList urls_;
 };
 
-TEST_F(SparkleMBSCheck, CheckStatusRaisesFoundVersionThroughTheEventLoop) {
+TEST_F(SparkleMBSCheck, CheckStatusRaisesFoundVersionThroughTheEventLoop)
+{
     struct Case {
         QString feedVersion;
         bool isNew;
     };
-    for (const Case &c : {Case{QStringLiteral("1.2.4"), true}, Case{QStringLiteral("1.2.3"), false},
+    for (const Case& c : {Case{QStringLiteral("1.2.4"), true}, Case{QStringLiteral("1.2.3"), false},
                           Case{QStringLiteral("1.2.3b4"), false}, Case{QStringLiteral("1.10"), true}}) {
         ServeFeedwrightAppcast(c.feedVersion);
         auto sparkle = CheckerFor("/Foo/Foo.xml");
@@ -108,11 +112,11 @@ TEST_F(SparkleMBSCheck, CheckStatusRaisesFoundVersionThroughTheEventLoop) {
     EXPECT_TRUE(messages_.empty()) << "a quiet check shows nothing";
 }
 
-TEST_F(SparkleMBSCheck, CheckStatusOnABrokenFeedRaisesNothing) {
+TEST_F(SparkleMBSCheck, CheckStatusOnABrokenFeedRaisesNothing)
+{
     server_.Feed("/junk.xml", "no xml here");
     server_.Route("/silent.xml", {200, {}, {}, true});
-    for (const QByteArray &path :
-         {QByteArray("/junk.xml"), QByteArray("/missing.xml"), QByteArray("/silent.xml")}) {
+    for (const QByteArray& path : {QByteArray("/junk.xml"), QByteArray("/missing.xml"), QByteArray("/silent.xml")}) {
         auto sparkle = CheckerFor(path);
         sparkle->CheckStatus();
         ASSERT_TRUE(Settled(*sparkle)) << path.constData();
@@ -121,7 +125,8 @@ TEST_F(SparkleMBSCheck, CheckStatusOnABrokenFeedRaisesNothing) {
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(SparkleMBSCheck, CheckForUpdatesOffersTheNewVersionsPage) {
+TEST_F(SparkleMBSCheck, CheckForUpdatesOffersTheNewVersionsPage)
+{
     ServeFeedwrightAppcast(QStringLiteral("1.2.4"));
     for (int answer : {6, 7}) {
         Answer(answer);
@@ -131,10 +136,8 @@ TEST_F(SparkleMBSCheck, CheckForUpdatesOffersTheNewVersionsPage) {
         sparkle->CheckForUpdates(true);
         ASSERT_TRUE(Settled(*sparkle));
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Foo 1.2.4")))
-            << messages_[0].text.toStdString();
-        EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("you have 1.2.3")))
-            << messages_[0].text.toStdString();
+        EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Foo 1.2.4"))) << messages_[0].text.toStdString();
+        EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("you have 1.2.3"))) << messages_[0].text.toStdString();
         EXPECT_EQ(messages_[0].buttons, 36);
         if (answer == 6)
             EXPECT_EQ(urls_, QStringList{server_.Url(QStringLiteral("/Foo/Foo_1.2.4.zip"))});
@@ -144,12 +147,13 @@ TEST_F(SparkleMBSCheck, CheckForUpdatesOffersTheNewVersionsPage) {
     }
 }
 
-TEST_F(SparkleMBSCheck, CheckForUpdatesShowsUpToDateOrTheFeedsError) {
+TEST_F(SparkleMBSCheck, CheckForUpdatesShowsUpToDateOrTheFeedsError)
+{
     ServeFeedwrightAppcast(QStringLiteral("1.2.3"));
     server_.Route("/silent.xml", {200, {}, {}, true});
     struct Case {
         QByteArray path;
-        const char *textPart;
+        const char* textPart;
         int buttons;
     };
     const Case cases[] = {
@@ -158,20 +162,20 @@ TEST_F(SparkleMBSCheck, CheckForUpdatesShowsUpToDateOrTheFeedsError) {
         {"/missing.xml", "HTTP 404", 48},
         {"/silent.xml", "did not answer within", 48},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         messages_.clear();
         auto sparkle = CheckerFor(c.path);
         sparkle->CheckForUpdates(true);
         ASSERT_TRUE(Settled(*sparkle));
         ASSERT_EQ(messages_.size(), 1u) << c.textPart;
-        EXPECT_TRUE(messages_[0].text.contains(QString::fromUtf8(c.textPart)))
-            << messages_[0].text.toStdString();
+        EXPECT_TRUE(messages_[0].text.contains(QString::fromUtf8(c.textPart))) << messages_[0].text.toStdString();
         EXPECT_EQ(messages_[0].buttons, c.buttons) << c.textPart;
     }
     EXPECT_TRUE(urls_.isEmpty());
 }
 
-TEST_F(SparkleMBSCheck, ABackgroundCheckSpeaksOnlyOfANewerVersion) {
+TEST_F(SparkleMBSCheck, ABackgroundCheckSpeaksOnlyOfANewerVersion)
+{
     ServeFeedwrightAppcast(QStringLiteral("1.2.3"));
     auto sparkle = CheckerFor("/Foo/Foo.xml");
     sparkle->CheckForUpdates(false);
@@ -185,7 +189,8 @@ TEST_F(SparkleMBSCheck, ABackgroundCheckSpeaksOnlyOfANewerVersion) {
     EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Foo 1.3"))) << messages_[0].text.toStdString();
 }
 
-TEST_F(SparkleMBSCheck, RequestsDuringARunningCheckShareItsAnswer) {
+TEST_F(SparkleMBSCheck, RequestsDuringARunningCheckShareItsAnswer)
+{
     ServeFeedwrightAppcast(QStringLiteral("1.2.4"));
     auto sparkle = CheckerFor("/Foo/Foo.xml");
     sparkle->CheckStatus();
@@ -198,7 +203,8 @@ TEST_F(SparkleMBSCheck, RequestsDuringARunningCheckShareItsAnswer) {
     EXPECT_TRUE(sparkle->found[0].second);
 }
 
-TEST_F(SparkleMBSCheck, OnlyWebPagesFromTheFeedReachTheBrowser) {
+TEST_F(SparkleMBSCheck, OnlyWebPagesFromTheFeedReachTheBrowser)
+{
     server_.Feed("/evil.xml", "<rss version=\"2.0\"><channel><item><link>file:///etc/passwd</link>"
                               "<enclosure url=\"javascript:alert(1)//Foo_9.0.zip\"/></item></channel></rss>");
     Answer(6);
@@ -211,7 +217,8 @@ TEST_F(SparkleMBSCheck, OnlyWebPagesFromTheFeedReachTheBrowser) {
     EXPECT_TRUE(urls_.isEmpty());
 }
 
-TEST_F(SparkleMBSCheck, DestroyingTheCheckerMidCheckDeliversNothing) {
+TEST_F(SparkleMBSCheck, DestroyingTheCheckerMidCheckDeliversNothing)
+{
     server_.Route("/silent.xml", {200, {}, {}, true});
     {
         auto sparkle = CheckerFor("/silent.xml");

@@ -13,22 +13,24 @@ using kit::NSExceptionMBS;
 using kit::SparkleMBS;
 using updatertest::FixtureBundle;
 
-void ExpectEveryCheckRefused(SparkleMBS &sparkle, const std::string &label) {
+void ExpectEveryCheckRefused(SparkleMBS& sparkle, const std::string& label)
+{
     EXPECT_FALSE(sparkle.Initialized()) << label;
     EXPECT_FALSE(sparkle.UpdateInProgress()) << label;
-    for (const auto &call : std::initializer_list<std::function<void()>>{
-             [&] { sparkle.CheckStatus(); }, [&] { sparkle.CheckForUpdates(true); },
-             [&] { sparkle.CheckWithInterval(3600); }}) {
+    for (const auto& call : std::initializer_list<std::function<void()>>{[&] { sparkle.CheckStatus(); },
+                                                                         [&] { sparkle.CheckForUpdates(true); },
+                                                                         [&] { sparkle.CheckWithInterval(3600); }}) {
         try {
             call();
             ADD_FAILURE() << label << ": no NSExceptionMBS";
-        } catch (const NSExceptionMBS &e) {
+        } catch (const NSExceptionMBS& e) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("could not be loaded"))) << e.what();
         }
     }
 }
 
-TEST(SparkleMBSLoading, UnusableFrameworkFoldersLeaveTheCheckerUninitialised) {
+TEST(SparkleMBSLoading, UnusableFrameworkFoldersLeaveTheCheckerUninitialised)
+{
     updatertest::EnsureApplication();
     const QString feed = QStringLiteral("http://127.0.0.1:9/Foo.xml");
     const QString version = QStringLiteral("1.0");
@@ -76,7 +78,8 @@ TEST(SparkleMBSLoading, UnusableFrameworkFoldersLeaveTheCheckerUninitialised) {
     }
 }
 
-TEST(SparkleMBSLoading, TheBuiltEngineLoadsFromAFrameworkFolder) {
+TEST(SparkleMBSLoading, TheBuiltEngineLoadsFromAFrameworkFolder)
+{
     updatertest::EnsureApplication();
     const FixtureBundle bundle(QStringLiteral("http://127.0.0.1:9/Foo.xml"), QStringLiteral("1.0"));
     bundle.InstallEngine(QStringLiteral(FEEDWRIGHT_TEST_ENGINE));
@@ -86,7 +89,8 @@ TEST(SparkleMBSLoading, TheBuiltEngineLoadsFromAFrameworkFolder) {
     EXPECT_FALSE(sparkle.UpdateInProgress());
 }
 
-TEST(SparkleMBSLoading, CheckWithIntervalRejectsANonsenseInterval) {
+TEST(SparkleMBSLoading, CheckWithIntervalRejectsANonsenseInterval)
+{
     updatertest::EnsureApplication();
     const FixtureBundle bundle(QStringLiteral("http://127.0.0.1:9/Foo.xml"), QStringLiteral("1.0"));
     bundle.InstallEngine(QStringLiteral(FEEDWRIGHT_TEST_ENGINE));

@@ -52,7 +52,8 @@ TEST_F(PatchRoadTest, InfoPlistInItsOwnEncoding_IsShownAsWritten_AndSavedByteFor
 
     MW().PBSave_Action();
     QByteArray expected = latin1;
-    expected.replace(QByteArray("<dict>"), QByteArray(QByteArray("<dict>") + KeyLines("http://www.example.com/apps/Latin/Latin.xml")));
+    expected.replace(QByteArray("<dict>"),
+                     QByteArray(QByteArray("<dict>") + KeyLines("http://www.example.com/apps/Latin/Latin.xml")));
     EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), expected);
     EXPECT_EQ(Unzipped(apps + u"/Latin_1.0..zip", u"Latin.app/Contents/Info.plist"_s), expected);
 }
@@ -62,9 +63,10 @@ TEST_F(PatchRoadTest, InfoPlistInItsOwnEncoding_IsShownAsWritten_AndSavedByteFor
 TEST_F(PatchRoadTest, TypingAndDeletingInAnyOfTheThreeDocuments_ChangesNoByteOfWhatIsSaved)
 {
     const QString name = u"No\u00A0Break"_s;
-    const QString bundle = MakeBundle(name + u".app",
-                                      PlistXml("1.0", "\t<key>Note</key>\n\t<string>a\xE2\x80\xA8" "b\xE2\x80\xA9" "c "
-                                                      "\xC2\xA0 \xEF\xBB\xBF</string>\n"));
+    const QString bundle = MakeBundle(name + u".app", PlistXml("1.0", "\t<key>Note</key>\n\t<string>a\xE2\x80\xA8"
+                                                                      "b\xE2\x80\xA9"
+                                                                      "c "
+                                                                      "\xC2\xA0 \xEF\xBB\xBF</string>\n"));
     const QByteArray original = ReadFile(bundle + u"/Contents/Info.plist");
     MW().SetVisible(true);
     Open(bundle);
@@ -72,7 +74,9 @@ TEST_F(PatchRoadTest, TypingAndDeletingInAnyOfTheThreeDocuments_ChangesNoByteOfW
     TypeAndTakeBack(*MW().EditField1);
     MW().PBSave_Action();
     QByteArray expected = original;
-    expected.replace(QByteArray("<dict>"), QByteArray(QByteArray("<dict>") + KeyLines("http://www.example.com/apps/No%C2%A0Break/No%C2%A0Break.xml")));
+    expected.replace(
+        QByteArray("<dict>"),
+        QByteArray(QByteArray("<dict>") + KeyLines("http://www.example.com/apps/No%C2%A0Break/No%C2%A0Break.xml")));
     EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), expected);
 
     ASSERT_EQ(MW().gEdit, 2);

@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <plist/plist.h>
 
 namespace patchroad {
@@ -107,8 +107,8 @@ protected:
         Verbaline::SetLangage();
         Verbaline::StrBBB = QStringLiteral("www.example.com/apps/");
         QDir().mkpath(home->Config() + u"/Tinkerloft");
-        App().PrefFile = fw::FolderItem::FromPosix(home->Config() + u"/Tinkerloft")->AbsolutePath() +
-                         u"MacPrefsFeedwright.txt";
+        App().PrefFile =
+            fw::FolderItem::FromPosix(home->Config() + u"/Tinkerloft")->AbsolutePath() + u"MacPrefsFeedwright.txt";
         apps = home->Path() + u"/Apps";
         QDir().mkpath(apps);
         MakeSparkleSource(home->Documents() + u"/Sparkle.framework");
@@ -118,9 +118,8 @@ protected:
     // A framework folder like the real one: versions and top-level links.
     static void MakeSparkleSource(const QString& dir)
     {
-        WriteFile(dir + u"/Versions/A/Sparkle", "engine\x00\x01\x02", QFile::ReadOwner | QFile::WriteOwner |
-                                                                           QFile::ExeOwner | QFile::ReadGroup |
-                                                                           QFile::ExeGroup);
+        WriteFile(dir + u"/Versions/A/Sparkle", "engine\x00\x01\x02",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
         WriteFile(dir + u"/Versions/A/Resources/Info.plist", "<plist/>\n");
         QFile::link(QStringLiteral("A"), dir + u"/Versions/Current");
         QFile::link(QStringLiteral("Versions/Current/Sparkle"), dir + u"/Sparkle");
@@ -149,12 +148,11 @@ protected:
             return;
         }
         const QString script = home->Path() + u"/ditto-" + kind;
-        const QByteArray body = kind == u"fail"
-                                    ? QByteArray("#!/bin/sh\nexit 1\n")
-                                    : QByteArray("#!/bin/sh\n# ditto -c -k --rsrc --keepParent SRC DST\n"
-                                                 "[ $# -eq 6 ] || exit 2\nshift 4\n"
-                                                 "cd \"$(dirname \"$1\")\" && zip -r -y -q \"$2.part\" "
-                                                 "\"$(basename \"$1\")\" && mv \"$2.part\" \"$2\"\n");
+        const QByteArray body = kind == u"fail" ? QByteArray("#!/bin/sh\nexit 1\n")
+                                                : QByteArray("#!/bin/sh\n# ditto -c -k --rsrc --keepParent SRC DST\n"
+                                                             "[ $# -eq 6 ] || exit 2\nshift 4\n"
+                                                             "cd \"$(dirname \"$1\")\" && zip -r -y -q \"$2.part\" "
+                                                             "\"$(basename \"$1\")\" && mv \"$2.part\" \"$2\"\n");
         WriteFile(script, body, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         fw::Shell::SetDittoPathForTesting(script);
     }

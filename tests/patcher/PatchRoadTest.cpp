@@ -15,7 +15,8 @@ namespace {
 TEST_F(PatchRoadTest, FullRoad_WritesInfoPlistZipAppcastAndReleaseNotesThatAgree)
 {
     UseDitto(QStringLiteral("built"));
-    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), ReadFile(QStringLiteral(FEEDWRIGHT_FIXTURES "/patcher/Info.plist")));
+    const QString bundle =
+        MakeBundle(QStringLiteral("Foo.app"), ReadFile(QStringLiteral(FEEDWRIGHT_FIXTURES "/patcher/Info.plist")));
     class MW& w = MW();
 
     Open(bundle);
@@ -90,9 +91,11 @@ TEST_F(PatchRoadTest, FullRoad_WritesInfoPlistZipAppcastAndReleaseNotesThatAgree
         ASSERT_TRUE(b.exists() || b.isSymLink());
         EXPECT_EQ(a.isSymLink(), b.isSymLink());
         if (a.isSymLink()) {
-            EXPECT_EQ(QFile::symLinkTarget(original).mid(bundle.size()), QFile::symLinkTarget(copy).mid(out.path().size() + 8));
+            EXPECT_EQ(QFile::symLinkTarget(original).mid(bundle.size()),
+                      QFile::symLinkTarget(copy).mid(out.path().size() + 8));
         } else if (a.isFile()) {
-            struct stat sa {}, sb {};
+            struct stat sa {
+            }, sb{};
             ::lstat(QFile::encodeName(original).constData(), &sa);
             ::lstat(QFile::encodeName(copy).constData(), &sb);
             EXPECT_EQ(sa.st_mode & 07777, sb.st_mode & 07777);
@@ -139,8 +142,8 @@ TEST_F(PatchRoadTest, ItemsWithoutAReadableInfoDictionary_AreNotApplicationsAndS
 TEST_F(PatchRoadTest, VersionKeepsThreeFieldsWithTheirDots_AndAMissingOneKeepsThePrevious)
 {
     const std::pair<QByteArray, QString> cases[] = {
-        {"7", u"7.."_qs}, {"1.2", u"1.2."_qs}, {"1.2.3.4", u"1.2.3"_qs}, {"", u".."_qs},
-        {"5.6.7", u"5.6.7"_qs}, {QByteArray(), u"5.6.7"_qs},
+        {"7", u"7.."_qs}, {"1.2", u"1.2."_qs},    {"1.2.3.4", u"1.2.3"_qs},
+        {"", u".."_qs},   {"5.6.7", u"5.6.7"_qs}, {QByteArray(), u"5.6.7"_qs},
     };
     int n = 0;
     for (const auto& [value, expected] : cases) {
@@ -190,7 +193,9 @@ TEST_F(PatchRoadTest, NameWithShellAndMarkupCharacters_GivesSafeCommandsEscapedD
     EXPECT_EQ(shown.title, name + u" Changelog");
     user->ExpectMessage();
     MW().PBSave_Action();
-    EXPECT_EQ(ReadFile(apps + u"/Description" + name + u".html").count("It&#39;s $(touch pwned) `id`; a&amp;b &lt;\xc3\xa9&gt; (Version 1.0.)"), 3);
+    EXPECT_EQ(ReadFile(apps + u"/Description" + name + u".html")
+                  .count("It&#39;s $(touch pwned) `id`; a&amp;b &lt;\xc3\xa9&gt; (Version 1.0.)"),
+              3);
     EXPECT_TRUE(QDir(apps).entryList({QStringLiteral("pwned")}).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + u"/pwned"));
 }
@@ -234,7 +239,8 @@ TEST_F(PatchRoadTest, MissingSource_AsksForTheFolder_RemembersIt_OrSaysItCannotF
     EXPECT_TRUE(Verbaline::SparlkleFolderItemElsewhere);
     EXPECT_EQ(Verbaline::SparkleFolerPath, fw::FolderItem::FromPosix(elsewhere)->AbsolutePath());
     EXPECT_TRUE(QFileInfo(apps + u"/A.app/Contents/MacOS/Sparkle.framework/Versions/Current").isSymLink());
-    EXPECT_TRUE(ReadFile(home->Config() + u"/Tinkerloft/MacPrefsFeedwright.txt").endsWith(Verbaline::SparkleFolerPath.toUtf8()));
+    EXPECT_TRUE(ReadFile(home->Config() + u"/Tinkerloft/MacPrefsFeedwright.txt")
+                    .endsWith(Verbaline::SparkleFolerPath.toUtf8()));
 
     // The remembered folder is gone and the user gives up: the preview stays.
     QDir(elsewhere).removeRecursively();

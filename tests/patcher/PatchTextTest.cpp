@@ -34,8 +34,8 @@ TEST(FeedUrlsTest, ComposesTheFourUrlsFromRootFolderNameAndVersion)
          u"http://h.org/a&b/My%20Apps/2024/R%26D%20Tool%231.xml"_qs,
          u"http://h.org/a&b/My%20Apps/2024/DescriptionR%26D%20Tool%231.html"_qs,
          u"http://h.org/a&b/My%20Apps/2024/R%26D%20Tool%231_1.0..zip"_qs},
-        {"non-ASCII letters as UTF-8; a slash in a name is encoded", u"h.org/"_qs, u"aaa"_qs, u"Été/x"_qs,
-         u"2"_qs, u"http://h.org/aaa/"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx.xml"_qs,
+        {"non-ASCII letters as UTF-8; a slash in a name is encoded", u"h.org/"_qs, u"aaa"_qs, u"Été/x"_qs, u"2"_qs,
+         u"http://h.org/aaa/"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx.xml"_qs,
          u"http://h.org/aaa/Description%C3%89t%C3%A9%2Fx.html"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx_2.zip"_qs},
     };
     for (const UrlCase& c : cases) {

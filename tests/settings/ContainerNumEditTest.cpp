@@ -1,6 +1,6 @@
+#include "program/settings/ContainerNumEdit.h"
 #include "platform/framework/TextFunctions.h"
 #include "platform/framework/Window.h"
-#include "program/settings/ContainerNumEdit.h"
 #include "support/UserFixture.h"
 
 #include <QFontMetricsF>
@@ -77,9 +77,9 @@ TEST_F(ContainerNumEditTest, OneRowRightAligned_AsThePreferencesDialogUsesIt)
     EXPECT_EQ(box->EF->Left(), t + 10);
     EXPECT_EQ(box->UpDownArrows1->Left(), t + 105);
     EXPECT_EQ(box->CTUnit->Left(), t + 123);
-    for (const fw::Control* member : {static_cast<const fw::Control*>(box->EF),
-                                      static_cast<const fw::Control*>(box->UpDownArrows1),
-                                      static_cast<const fw::Control*>(box->CTUnit)})
+    for (const fw::Control* member :
+         {static_cast<const fw::Control*>(box->EF), static_cast<const fw::Control*>(box->UpDownArrows1),
+          static_cast<const fw::Control*>(box->CTUnit)})
         EXPECT_EQ(member->Top(), 3) << member->Name().toStdString();
     EXPECT_EQ(box->CTTitle->TextAlign(), 2);
     EXPECT_EQ(box->Left(), 105) << "the owner places the box";

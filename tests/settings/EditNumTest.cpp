@@ -1,5 +1,5 @@
-#include "platform/framework/Window.h"
 #include "program/settings/EditNum.h"
+#include "platform/framework/Window.h"
 #include "support/UserFixture.h"
 
 #include <gtest/gtest.h>
@@ -107,20 +107,19 @@ TEST_P(EditNumTyping, LeavesTextValueAndCountAsExpected)
     EXPECT_EQ(valueChanges, c.valueChanges);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EditNumTyping,
-    ::testing::Values(
-        TypedCase{"Accepted", false, true, u"120.5", u"120.5", 120.5, 1},
-        TypedCase{"NotANumber", false, true, u"75.0x", u"75.0", 75.0, 2},
-        TypedCase{"IntegerModeRefusesPoint", true, true, u"80.5", u"75.0", 75.0, 2},
-        TypedCase{"IntegerModeRefusesComma", true, true, u"80,5", u"75.0", 75.0, 2},
-        TypedCase{"IntegerModeTakesWholeNumber", true, true, u"80", u"80", 80.0, 1},
-        TypedCase{"BelowMinimumFallsBack", false, true, u"7", u"75.0", 75.0, 2},
-        TypedCase{"AboveMaximumClamps", false, true, u"250", u"200.0", 200.0, 2},
-        TypedCase{"EqualToMinimum", false, true, u"50", u"50", 50.0, 1},
-        TypedCase{"EqualToMaximum", false, true, u"200", u"200", 200.0, 1},
-        TypedCase{"NoLimitsTakesAnyNumber", false, false, u"-1234.25", u"-1234.25", -1234.25, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EditNumTyping,
+                         ::testing::Values(TypedCase{"Accepted", false, true, u"120.5", u"120.5", 120.5, 1},
+                                           TypedCase{"NotANumber", false, true, u"75.0x", u"75.0", 75.0, 2},
+                                           TypedCase{"IntegerModeRefusesPoint", true, true, u"80.5", u"75.0", 75.0, 2},
+                                           TypedCase{"IntegerModeRefusesComma", true, true, u"80,5", u"75.0", 75.0, 2},
+                                           TypedCase{"IntegerModeTakesWholeNumber", true, true, u"80", u"80", 80.0, 1},
+                                           TypedCase{"BelowMinimumFallsBack", false, true, u"7", u"75.0", 75.0, 2},
+                                           TypedCase{"AboveMaximumClamps", false, true, u"250", u"200.0", 200.0, 2},
+                                           TypedCase{"EqualToMinimum", false, true, u"50", u"50", 50.0, 1},
+                                           TypedCase{"EqualToMaximum", false, true, u"200", u"200", 200.0, 1},
+                                           TypedCase{"NoLimitsTakesAnyNumber", false, false, u"-1234.25", u"-1234.25",
+                                                     -1234.25, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditNumTest, RefusedText_PutsTheCaretBack)
 {

@@ -3,9 +3,9 @@
 #include "program/core/Verbaline.h"
 #include "program/extras/SparkleModule.h"
 #include "program/patcher/MW.h"
+#include "program/settings/PrefsDlg.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/MenuItem.h"
-#include "program/settings/PrefsDlg.h"
 #include "support/UserFixture.h"
 
 #include <QApplication>

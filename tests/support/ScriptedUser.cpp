@@ -15,8 +15,8 @@ int ScriptedUser::MessageBox(const QString& text, int buttons, const QString& ti
 {
     messages.push_back({text, buttons, title});
     if (messageAnswers_.empty()) {
-        ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" titled \""
-                      << title.toStdString() << "\"";
+        ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" titled \"" << title.toStdString()
+                      << "\"";
         return 1;
     }
     const int answer = messageAnswers_.front();

@@ -8,14 +8,16 @@ namespace {
 
 using updater::Appcast;
 
-QByteArray Feed(const QByteArray &items) {
+QByteArray Feed(const QByteArray& items)
+{
     return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
            "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
            "<channel><title>Foo</title><link>http://example.com/Foo.xml</link>\n" +
            items + "</channel></rss>\n";
 }
 
-TEST(Appcast, ReadsTheVersionFromTheZipNameOfFeedwrightsOwnAppcast) {
+TEST(Appcast, ReadsTheVersionFromTheZipNameOfFeedwrightsOwnAppcast)
+{
     const QByteArray feed = updatertest::FeedwrightAppcast(QStringLiteral("Foo"), QStringLiteral("1.2.4"),
                                                            QStringLiteral("http://www.example.com/Foo/"));
     const Appcast appcast = Appcast::Parse(feed);
@@ -25,12 +27,13 @@ TEST(Appcast, ReadsTheVersionFromTheZipNameOfFeedwrightsOwnAppcast) {
     EXPECT_EQ(appcast.Items()[0].pageUrl, QStringLiteral("http://www.example.com/Foo/Foo_1.2.4.zip"));
 }
 
-TEST(Appcast, PrefersTheEnclosureAttributeThenTheElementThenTheUrl) {
-    const Appcast appcast = Appcast::Parse(
-        Feed("<item><sparkle:version>5</sparkle:version>"
-             "<enclosure url=\"http://h/Foo_1.zip\" sparkle:version=\"7\"/></item>\n"
-             "<item><sparkle:version>6</sparkle:version><enclosure url=\"http://h/Foo_1.zip\"/></item>\n"
-             "<item><enclosure url=\"http://h/Foo_2.0b1.tar.gz\"/></item>\n"));
+TEST(Appcast, PrefersTheEnclosureAttributeThenTheElementThenTheUrl)
+{
+    const Appcast appcast =
+        Appcast::Parse(Feed("<item><sparkle:version>5</sparkle:version>"
+                            "<enclosure url=\"http://h/Foo_1.zip\" sparkle:version=\"7\"/></item>\n"
+                            "<item><sparkle:version>6</sparkle:version><enclosure url=\"http://h/Foo_1.zip\"/></item>\n"
+                            "<item><enclosure url=\"http://h/Foo_2.0b1.tar.gz\"/></item>\n"));
     ASSERT_EQ(appcast.Error(), QString());
     ASSERT_EQ(appcast.Items().size(), 3u);
     EXPECT_EQ(appcast.Items()[0].version, QStringLiteral("7"));
@@ -38,7 +41,8 @@ TEST(Appcast, PrefersTheEnclosureAttributeThenTheElementThenTheUrl) {
     EXPECT_EQ(appcast.Items()[2].version, QStringLiteral("2.0b1.tar")); // one extension only
 }
 
-TEST(Appcast, NewestIsTheHighestVersionByTheComparator) {
+TEST(Appcast, NewestIsTheHighestVersionByTheComparator)
+{
     const Appcast appcast = Appcast::Parse(Feed("<item><enclosure url=\"http://h/Foo_1.9.zip\"/></item>"
                                                 "<item><enclosure url=\"http://h/Foo_1.10.zip\"/></item>"
                                                 "<item><enclosure url=\"http://h/Foo_1.10b3.zip\"/></item>"));
@@ -46,7 +50,8 @@ TEST(Appcast, NewestIsTheHighestVersionByTheComparator) {
     EXPECT_EQ(appcast.Newest()->version, QStringLiteral("1.10"));
 }
 
-TEST(Appcast, HandsOnlyWebPagesToTheBrowser) {
+TEST(Appcast, HandsOnlyWebPagesToTheBrowser)
+{
     struct Case {
         QByteArray item;
         QString expected;
@@ -63,7 +68,7 @@ TEST(Appcast, HandsOnlyWebPagesToTheBrowser) {
         {"<enclosure url=\"Foo_2.zip\"/>",
          QStringLiteral("http://example.com/feeds/Foo_2.zip")}, // relative to the feed
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const Appcast appcast = Appcast::Parse(Feed("<item>" + c.item + "</item>"),
                                                QUrl(QStringLiteral("http://example.com/feeds/Foo.xml")));
         ASSERT_EQ(appcast.Items().size(), 1u) << c.item.constData();
@@ -71,10 +76,11 @@ TEST(Appcast, HandsOnlyWebPagesToTheBrowser) {
     }
 }
 
-TEST(Appcast, RejectsFeedsThatCannotBeUsed) {
+TEST(Appcast, RejectsFeedsThatCannotBeUsed)
+{
     struct Case {
         QByteArray data;
-        const char *errorPart;
+        const char* errorPart;
     };
     const Case cases[] = {
         {"this is not XML", "not valid XML"},
@@ -87,7 +93,7 @@ TEST(Appcast, RejectsFeedsThatCannotBeUsed) {
         {Feed("<item><enclosure url=\"http://h/my_apps/Foo.zip\"/></item>"), "item 1 gives no version"},
         {Feed("<item><enclosure url=\"http://h/Foo.zip\"/></item>"), "item 1 gives no version"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const Appcast appcast = Appcast::Parse(c.data);
         EXPECT_TRUE(appcast.Error().contains(QString::fromUtf8(c.errorPart)))
             << c.data.constData() << " -> " << appcast.Error().toStdString();

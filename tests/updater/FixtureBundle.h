@@ -10,7 +10,8 @@ namespace updatertest {
 class FixtureBundle {
 public:
     // An empty feedUrl or version leaves the key out.
-    FixtureBundle(const QString &feedUrl, const QString &version) {
+    FixtureBundle(const QString& feedUrl, const QString& version)
+    {
         QDir(dir_.path()).mkpath(QStringLiteral("Foo.app/Contents/MacOS"));
         QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -19,8 +20,7 @@ public:
                            "\t<key>CFBundleName</key>\n\t<string>Foo</string>\n"
                            "\t<key>LSMinimumSystemVersion</key>\n\t<string>10.4</string>\n";
         if (!version.isEmpty())
-            plist +=
-                "\t<key>CFBundleVersion</key>\n\t<string>" + version.toHtmlEscaped().toUtf8() + "</string>\n";
+            plist += "\t<key>CFBundleVersion</key>\n\t<string>" + version.toHtmlEscaped().toUtf8() + "</string>\n";
         if (!feedUrl.isEmpty())
             plist += "\t<key>SUFeedURL</key>\n\t<string>" + feedUrl.toHtmlEscaped().toUtf8() + "</string>\n";
         plist += "</dict>\n</plist>\n";
@@ -33,7 +33,8 @@ public:
     QString FrameworkFolder() const { return Path() + QStringLiteral("/Contents/MacOS/Sparkle.framework"); }
 
     // Puts the library at libraryPath in as the framework's "Sparkle".
-    void InstallEngine(const QString &libraryPath) const {
+    void InstallEngine(const QString& libraryPath) const
+    {
         QDir().mkpath(FrameworkFolder());
         QFile::link(libraryPath, FrameworkFolder() + QStringLiteral("/Sparkle"));
     }
@@ -44,31 +45,31 @@ private:
 
 // The appcast Feedwright writes for name, version and the folder URL base
 // (ending in "/"): its template with the values put in, CR line ends and all.
-inline QByteArray FeedwrightAppcast(const QString &name, const QString &version, const QString &base) {
-    const QString text = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?> \r"
-        "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-        "xmlns:sparkle=\"http:// \r"
-        "www.andymatuschak.org/xml-namespaces/sparkle\"> \r"
-        "    <channel> \r"
-        "        <title>XXXXXX Changelog</title> \r"
-        "        <link>YYYYYY</link> \r"
-        "        <description>Most recent changes with links to updates.</description> \r"
-        "        <language>en</language> \r"
-        "        <item> \r"
-        "            <title>VVVVVV</title> \r"
-        "            <description>DDDDDD</description> \r"
-        "            <pubDate>Wed, 20 Jan 2009 22:20:11 +0000</pubDate> \r"
-        "            <enclosure url=\"ZZZZZZ\" length=\"LLLLLL\" type=\"application/octet-stream\"/> \r"
-        "        </item> \r"
-        "    </channel> \r"
-        "</rss> \r");
+inline QByteArray FeedwrightAppcast(const QString& name, const QString& version, const QString& base)
+{
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?> \r"
+                       "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                       "xmlns:sparkle=\"http:// \r"
+                       "www.andymatuschak.org/xml-namespaces/sparkle\"> \r"
+                       "    <channel> \r"
+                       "        <title>XXXXXX Changelog</title> \r"
+                       "        <link>YYYYYY</link> \r"
+                       "        <description>Most recent changes with links to updates.</description> \r"
+                       "        <language>en</language> \r"
+                       "        <item> \r"
+                       "            <title>VVVVVV</title> \r"
+                       "            <description>DDDDDD</description> \r"
+                       "            <pubDate>Wed, 20 Jan 2009 22:20:11 +0000</pubDate> \r"
+                       "            <enclosure url=\"ZZZZZZ\" length=\"LLLLLL\" type=\"application/octet-stream\"/> \r"
+                       "        </item> \r"
+                       "    </channel> \r"
+                       "</rss> \r");
     QString appcast = text;
     appcast.replace(QStringLiteral("XXXXXX"), name)
         .replace(QStringLiteral("YYYYYY"), base + name + QStringLiteral(".xml"))
         .replace(QStringLiteral("VVVVVV"), name + QStringLiteral(" Version ") + version)
-        .replace(QStringLiteral("DDDDDD"),
-                 base + QStringLiteral("Description") + name + QStringLiteral(".html"))
+        .replace(QStringLiteral("DDDDDD"), base + QStringLiteral("Description") + name + QStringLiteral(".html"))
         .replace(QStringLiteral("ZZZZZZ"), base + name + u'_' + version + QStringLiteral(".zip"))
         .replace(QStringLiteral("LLLLLL"), QStringLiteral("123456"));
     return appcast.toUtf8();

@@ -6,18 +6,21 @@
 
 namespace updatertest {
 
-inline void EnsureApplication() {
+inline void EnsureApplication()
+{
     if (QCoreApplication::instance())
         return;
     static int argc = 1;
     static char name[] = "updater-tests";
-    static char *argv[] = {name, nullptr};
+    static char* argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
 }
 
 // Runs the event loop until done() holds; false when it never does. The
 // bound only keeps a broken test from hanging.
-template <typename Predicate> bool RunUntil(Predicate done) {
+template <typename Predicate>
+bool RunUntil(Predicate done)
+{
     return QTest::qWaitFor(done, 15000);
 }
 

@@ -7,11 +7,12 @@ namespace {
 using updater::VersionComparator;
 
 struct Case {
-    const char *older;
-    const char *newer;
+    const char* older;
+    const char* newer;
 };
 
-TEST(VersionComparator, OrdersVersionsAsSparkleDoes) {
+TEST(VersionComparator, OrdersVersionsAsSparkleDoes)
+{
     const Case cases[] = {
         {"1.9", "1.10"}, // numbers by value, not by text
         {"1.2.3", "1.2.4"},  {"1.2.9", "1.3"},
@@ -22,7 +23,7 @@ TEST(VersionComparator, OrdersVersionsAsSparkleDoes) {
         {"2.0", "10.0"},     {"1.99999999999999999999", "1.100000000000000000000"},
         {"45", "46"},        {"", "1"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const QString older = QString::fromUtf8(c.older);
         const QString newer = QString::fromUtf8(c.newer);
         EXPECT_LT(VersionComparator::Compare(older, newer), 0) << c.older << " < " << c.newer;
@@ -30,12 +31,13 @@ TEST(VersionComparator, OrdersVersionsAsSparkleDoes) {
     }
 }
 
-TEST(VersionComparator, TreatsTrailingZerosLeadingZerosAndDashSuffixesAsEqual) {
+TEST(VersionComparator, TreatsTrailingZerosLeadingZerosAndDashSuffixesAsEqual)
+{
     const Case cases[] = {
         {"1.0", "1.0"},      {"1.0", "1.0.0"},      {"1", "1.0.0.0"}, {"1.02", "1.2"},
         {"1.0-beta", "1.0"}, {"1.2.3-45", "1.2.3"}, {"1.0", "1,0"},   {"2.0-", "2"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.older);
         const QString b = QString::fromUtf8(c.newer);
         EXPECT_EQ(VersionComparator::Compare(a, b), 0) << c.older << " == " << c.newer;

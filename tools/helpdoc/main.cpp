@@ -60,8 +60,8 @@ int main(int argc, char** argv)
         QPdfWriter writer(&out);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Feedwright"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                         QPageLayout::Millimeter));
         writer.setResolution(300);
         doc.print(&writer);
     }

@@ -3,17 +3,11 @@
 
 namespace {
 
-UpdateEngineChecker *CreateChecker(const char *) {
-    return nullptr;
-}
-void DestroyChecker(UpdateEngineChecker *) {}
-void SetTimeLimit(UpdateEngineChecker *, int) {}
-int StartCheck(UpdateEngineChecker *, UpdateCheckCallback, void *) {
-    return 1;
-}
-int CheckInProgress(const UpdateEngineChecker *) {
-    return 0;
-}
+UpdateEngineChecker* CreateChecker(const char*) { return nullptr; }
+void DestroyChecker(UpdateEngineChecker*) {}
+void SetTimeLimit(UpdateEngineChecker*, int) {}
+int StartCheck(UpdateEngineChecker*, UpdateCheckCallback, void*) { return 1; }
+int CheckInProgress(const UpdateEngineChecker*) { return 0; }
 
 const UpdateEngineApi kApi{UPDATE_ENGINE_ABI_VERSION,
                            sizeof(UpdateEngineApi),
@@ -25,7 +19,7 @@ const UpdateEngineApi kApi{UPDATE_ENGINE_ABI_VERSION,
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const UpdateEngineApi *
-update_engine_api(int abiVersion) {
+extern "C" __attribute__((visibility("default"))) const UpdateEngineApi* update_engine_api(int abiVersion)
+{
     return abiVersion == UPDATE_ENGINE_ABI_VERSION ? &kApi : nullptr;
 }
