@@ -242,16 +242,6 @@ int CopyTree(const std::string& from, const std::string& to, bool& created)
     return 0;
 }
 
-// True when folder is item itself or lies inside it (after symlinks).
-bool IsInside(const QString& folder, const QString& item)
-{
-    const QString f = QFileInfo(folder).canonicalFilePath();
-    const QString i = QFileInfo(item).canonicalFilePath();
-    if (f.isEmpty() || i.isEmpty())
-        return false;
-    return f == i || f.startsWith(i.endsWith(u'/') ? i : i + u'/');
-}
-
 // The reason a new file at path cannot be written, probed as the effective
 // user; 0 when nothing is in the way.
 int WhyNotWritable(const QString& path)
@@ -442,7 +432,7 @@ void FolderItem::CopyFileTo(const FolderItemRef& dest)
     }
     struct stat st {};
     const bool isFolder = ::lstat(Native(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (path_ == u"/" || (isFolder && IsInside(dest->path_, path_))) {
+    if (path_ == u"/" || (isFolder && dest->LiesWithin(*this))) {
         lastError_ = ErrorCode::FromErrno(EINVAL);
         return;
     }

@@ -88,6 +88,17 @@ QString Decode(QByteArrayView bytes)
     return text;
 }
 
+QString DecodeBytes(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        text += byte < 0x80 ? QChar(byte) : QChar(char16_t(kRawByteBase + byte));
+    }
+    return text;
+}
+
 QByteArray Encode(QStringView text)
 {
     QByteArray bytes;

@@ -13,6 +13,9 @@
 namespace fw::StoredText {
 
 QString Decode(QByteArrayView bytes);
+// ASCII as its characters and every other byte as a raw byte, UTF-8 or not:
+// for bytes known to be in another encoding that cannot be read.
+QString DecodeBytes(QByteArrayView bytes);
 QByteArray Encode(QStringView text);
 // True when text holds a byte that was not valid UTF-8.
 bool HoldsRawBytes(QStringView text);

@@ -77,19 +77,6 @@ QString OwnEncoding(QStringView text)
     return *found ? name : QString();
 }
 
-// Every byte past ASCII as a byte that is no text: for a file that does not
-// read in the encoding it names, so that it is written back as it was.
-QString RawBytes(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        text += byte < 0x80 ? QChar(byte) : fw::StoredText::Decode(QByteArrayView(&b, 1)).at(0);
-    }
-    return text;
-}
-
 } // namespace
 
 InfoPlistText InfoPlistText::FromFileBytes(const QByteArray& fileBytes)
@@ -112,12 +99,13 @@ InfoPlistText InfoPlistText::FromFileBytes(const QByteArray& fileBytes)
         bool ok = false;
         const QString text = DecodeAs(name, fileBytes, ok);
         QByteArray again;
-        // Taken only when nothing is lost: read any other way, the bytes
-        // would not come back as they were.
+        // Taken only when nothing is lost. A file that does not read in the
+        // encoding it names keeps every byte past ASCII as a raw byte, so
+        // that it is written back as it was.
         result.text_ = ok && !fw::StoredText::HoldsRawBytes(text) && OwnEncoding(text) == name &&
                                EncodesExactly(name, text, again) && again == fileBytes
                            ? text
-                           : RawBytes(fileBytes);
+                           : fw::StoredText::DecodeBytes(fileBytes);
         return result;
     }
     result.wasBinary_ = true;
