@@ -161,13 +161,15 @@ void EditField::ShowPendingText() const
     textPending_ = false;
     const QSignalBlocker block(Widget());
     const QString shown = ToDisplay(text_, multiline_);
-    if (WidgetText(Widget(), multiline_) != shown) {
+    QString held = WidgetText(Widget(), multiline_);
+    if (held != shown) {
         if (multiline_)
             static_cast<QPlainTextEdit*>(Widget())->setPlainText(shown);
         else
             static_cast<QLineEdit*>(Widget())->setText(shown);
+        held = WidgetText(Widget(), multiline_);
     }
-    shown_ = WidgetText(Widget(), multiline_);
+    shown_ = held;
 }
 
 void EditField::SetText(const QString& text)

@@ -512,18 +512,20 @@ QString MW::CompressFile(const QString& suffix)
     if (p.endsWith(u':'))
         p.chop(1);
 
+    archiveBefore_ = std::nullopt;
     const auto folder = AppFolderItem->Parent();
     if (folder) {
         if (const auto earlier = folder->Child(fw::Replace(AppFolderItem->Name(), DotApp(), suffix) + u".zip");
             earlier && earlier->Exists())
             earlier->Delete();
         // An archive left under ditto's own name would pass for this run's
-        // when ditto fails.
-        if (const auto stale = folder->Child(AppFolderItem->Name() + u".zip"); stale && stale->Exists())
-            stale->Delete();
+        // when ditto fails; one that cannot be removed is remembered.
+        if (const auto stale = folder->Child(AppFolderItem->Name() + u".zip")) {
+            if (stale->Exists())
+                stale->Delete();
+            archiveBefore_ = stale->FileIdentity();
+        }
     }
-    const auto before = fw::GetFolderItem(p + u".zip");
-    archiveBefore_ = before ? before->FileIdentity() : std::nullopt;
 
     shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + AppFolderItem->ShellPath() + u' ' + archive);
     return p + u".zip";
