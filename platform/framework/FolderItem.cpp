@@ -334,6 +334,28 @@ void FolderItem::SetName(const QString& newName)
     lastError_ = ErrorCode::None;
 }
 
+void FolderItem::SetNameReplacing(const QString& newName)
+{
+    if (!IsValidName(newName) || path_ == u"/") {
+        lastError_ = ErrorCode::InvalidName;
+        return;
+    }
+    const QString target = JoinPath(path_.left(path_.lastIndexOf(u'/') + 1), PosixName(newName));
+    const QByteArray to = Native(target);
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        lastError_ = ErrorCode::FileInUse;
+        return;
+    }
+    // rename() replaces a file atomically: the old one is there until the new one is.
+    if (::rename(Native(path_).constData(), to.constData()) != 0) {
+        lastError_ = ErrorCode::FromErrno(errno);
+        return;
+    }
+    path_ = target;
+    lastError_ = ErrorCode::None;
+}
+
 QString FolderItem::DisplayName() const { return Name(); }
 
 bool FolderItem::Exists() const

@@ -53,6 +53,10 @@ public:
     // holding ':', "." and ".." (InvalidName) and an existing target
     // (FileInUse).
     void SetName(const QString& newName);
+    // Renames the item in place like SetName, but in one step takes the
+    // place of a file of that name, which stays whole until then; a folder
+    // of that name is never replaced.
+    void SetNameReplacing(const QString& newName);
     // The name the file manager shows: the name itself here.
     QString DisplayName() const;
 

@@ -123,6 +123,54 @@ void SetLangage()
         StrSparkleAlereadyThere =
             Tr{u"Sparkle.FrameWork was already installed.", u"Sparkle.FrameWork était déjà installé.",
                u"Sparkle.FrameWork war bereits installiert."}(lang);
+        StrWhereIsSparkle =
+            Tr{u"Where is Sparkle.framework?", u"Où est Sparkle.framework ?", u"Wo ist Sparkle.framework?"}(lang);
+        StrFindSparkle = Tr{u"Choose the Sparkle.framework folder, or the folder that holds it.",
+                            u"Choisissez le dossier Sparkle.framework, ou le dossier qui le contient.",
+                            u"Wählen Sie den Ordner Sparkle.framework oder den Ordner, der ihn enthält."}(lang);
+        StrNotSparkle = Tr{u"This folder is not Sparkle.framework and holds none. Choose the Sparkle.framework "
+                           u"folder, or the folder that holds it.",
+                           u"Ce dossier n'est pas Sparkle.framework et n'en contient pas. Choisissez le dossier "
+                           u"Sparkle.framework, ou le dossier qui le contient.",
+                           u"Dieser Ordner ist nicht Sparkle.framework und enthält keinen. Wählen Sie den Ordner "
+                           u"Sparkle.framework oder den Ordner, der ihn enthält."}(lang);
+        StrSparkleCopyFailed = Tr{u"Sparkle.framework could not be copied into the application, which was left "
+                                  u"as it was: ",
+                                  u"Sparkle.framework n'a pas pu être copié dans l'application, qui est restée "
+                                  u"telle quelle : ",
+                                  u"Sparkle.framework konnte nicht in die Anwendung kopiert werden, die "
+                                  u"unverändert blieb: "}(lang);
+        StrNoBundleVersion = Tr{u"This application has no version (CFBundleVersion in its Info.plist). An updater "
+                                u"compares that version: set it, then open the application again.",
+                                u"Cette application n'a pas de version (CFBundleVersion dans son Info.plist). Une "
+                                u"mise à jour compare cette version : indiquez-la, puis ouvrez à nouveau "
+                                u"l'application.",
+                                u"Diese Anwendung hat keine Version (CFBundleVersion in ihrer Info.plist). Eine "
+                                u"Aktualisierung vergleicht diese Version: Tragen Sie sie ein und öffnen Sie die "
+                                u"Anwendung erneut."}(lang);
+        StrNotAFileNamePart = Tr{u"The name and version of this application cannot name the files Feedwright "
+                                 u"writes (a version holds no \"/\", \":\" or control character, and the names "
+                                 u"must be at most 255 bytes long): ",
+                                 u"Le nom et la version de cette application ne peuvent pas nommer les fichiers "
+                                 u"que Feedwright écrit (une version ne contient ni « / », ni « : », ni caractère "
+                                 u"de contrôle, et les noms ont au plus 255 octets) : ",
+                                 u"Name und Version dieser Anwendung können die Dateien, die Feedwright schreibt, "
+                                 u"nicht benennen (eine Version enthält kein „/“, „:“ oder Steuerzeichen, und die "
+                                 u"Namen sind höchstens 255 Byte lang): "}(lang);
+        StrRootUrlFirst = Tr{u"Nothing was saved: the root URL is not set, so the feed URL would have no host. "
+                             u"Press \"Change root URL\", give the root URL (for example www.example.com/apps/) "
+                             u"and save again.",
+                             u"Rien n'a été enregistré : l'URL racine n'est pas définie, l'URL du flux n'aurait "
+                             u"donc pas d'hôte. Cliquez sur « Changer l'URL racine », indiquez l'URL racine (par "
+                             u"exemple www.example.com/apps/) et enregistrez à nouveau.",
+                             u"Nichts wurde gespeichert: Die Stamm-URL ist nicht gesetzt, die Feed-URL hätte also "
+                             u"keinen Host. Klicken Sie auf „Verändern der URL Stamm“, geben Sie die Stamm-URL an "
+                             u"(zum Beispiel www.example.com/apps/) und speichern Sie erneut."}(lang);
+        StrNotXml = Tr{u"The appcast was not saved: this text is not well-formed XML. Correct it and save again.",
+                       u"L'appcast n'a pas été enregistré : ce texte n'est pas du XML bien formé. Corrigez-le et "
+                       u"enregistrez à nouveau.",
+                       u"Der Appcast wurde nicht gespeichert: Dieser Text ist kein wohlgeformtes XML. Korrigieren "
+                       u"Sie ihn und speichern Sie erneut."}(lang);
         MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
         MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
         MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));
@@ -172,5 +220,7 @@ void SetLangage()
 void ShowTools(bool show) { (void)show; }
 
 void ResetState() { state = State{}; }
+
+QString FileErrorText(int code) { return UnKnownError + u" (" + fw::Str(code) + u")."; }
 
 } // namespace Verbaline

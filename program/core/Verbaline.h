@@ -38,8 +38,12 @@ struct State {
     // The patcher.
     QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp, StrOutsideTheBundle,
         StrNotAPropertyList;
-    // Never assigned: they stay empty in every language.
-    QString StrNotAnApp, StrFindSparkle, StrWhereIsSparkle;
+    // The folder dialog that asks for Sparkle.framework.
+    QString StrFindSparkle, StrWhereIsSparkle, StrNotSparkle;
+    // What stops the patch road before it writes anything wrong.
+    QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml;
+    // Never assigned: it stays empty in every language.
+    QString StrNotAnApp;
 };
 inline State state;
 
@@ -82,11 +86,18 @@ inline QString &StrSparkleInstallOk = state.StrSparkleInstallOk,
                &StrSparkleAlereadyThere = state.StrSparkleAlereadyThere, &StrAbetterHTML = state.StrAbetterHTML,
                &StrNextApp = state.StrNextApp, &StrOutsideTheBundle = state.StrOutsideTheBundle,
                &StrNotAPropertyList = state.StrNotAPropertyList;
-inline QString &StrNotAnApp = state.StrNotAnApp, &StrFindSparkle = state.StrFindSparkle,
-               &StrWhereIsSparkle = state.StrWhereIsSparkle;
+inline QString &StrFindSparkle = state.StrFindSparkle, &StrWhereIsSparkle = state.StrWhereIsSparkle,
+               &StrNotSparkle = state.StrNotSparkle;
+inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleVersion = state.StrNoBundleVersion,
+               &StrNotAFileNamePart = state.StrNotAFileNamePart, &StrRootUrlFirst = state.StrRootUrlFirst,
+               &StrNotXml = state.StrNotXml;
+inline QString& StrNotAnApp = state.StrNotAnApp;
 
 // Puts every setting and text back to its value at the program's start.
 void ResetState();
+
+// TEMP until merged: the cause of a file error code.
+QString FileErrorText(int code);
 
 // One text in the three languages; the language index picks it (English
 // for any index but 1 and 2).

@@ -24,6 +24,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <optional>
 #include <type_traits>
@@ -157,13 +158,6 @@ QString HoldingFolderPath(const QString& p)
     return steps < 1 ? QString() : p.left(position);
 }
 
-// The three fields of a bundle version, always with their two dots.
-QString ThreeFieldVersion(const QString& value)
-{
-    const QString dot = QStringLiteral(".");
-    return fw::NthField(value, dot, 1) + dot + fw::NthField(value, dot, 2) + dot + fw::NthField(value, dot, 3);
-}
-
 // The Info.plist as text; a binary one as its XML form, since the edit is
 // defined on XML. Null when the file cannot be read.
 std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
@@ -214,11 +208,70 @@ void ShowOutsideTheBundle(const fw::FolderItemRef& bundle)
     fw::MsgBox(bundle->DisplayName() + u": " + Verbaline::StrOutsideTheBundle);
 }
 
-const QString& DotApp()
+// The application's name: its bundle's name without a final ".app" (any case).
+QString NameOfBundle(const QString& bundleName)
 {
-    static const QString text = QStringLiteral(".app");
-    return text;
+    return bundleName.endsWith(u".app", Qt::CaseInsensitive) ? bundleName.chopped(4) : bundleName;
 }
+
+// A name as the file system holds it: a colon path's "/" is the file's ":".
+// The URLs name the files by these names, so that a link and its file agree.
+QString FileName(const QString& name)
+{
+    QString posix = name;
+    return posix.replace(u'/', u':');
+}
+
+// True when the version can stand in a file name and in the names below:
+// no "/" or ":" (a path's separators here and on the web) and no control
+// character.
+bool VersionNamesFiles(const QString& version)
+{
+    for (const QChar c : version)
+        if (c == u'/' || c == u':' || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// True when every file the pass writes beside the bundle has a name the
+// file system takes: ditto's archive, the renamed zip, the appcast and the
+// release notes. A name refused at the last save would leave the earlier
+// files announcing one that does not exist.
+bool OutputNamesFit(const QString& bundleName, const QString& name, const QString& version)
+{
+    constexpr qsizetype nameMax = 255;
+    const QString files[] = {bundleName + u".zip", name + u'_' + version + u".zip", name + u".xml",
+                             u"Description" + name + u".html"};
+    for (const QString& file : files)
+        if (FileName(file).toUtf8().size() > nameMax)
+            return false;
+    return true;
+}
+
+// The Sparkle.framework a picked or remembered folder stands for: the folder
+// itself when it is one, or the one it holds; nullptr for any other folder.
+fw::FolderItemRef SparkleFrameworkIn(const fw::FolderItemRef& folder)
+{
+    const QString framework = QStringLiteral("Sparkle.framework");
+    if (!folder || !folder->Directory())
+        return nullptr;
+    if (folder->Name() == framework)
+        return folder;
+    const auto held = folder->Child(framework);
+    return held && held->Directory() ? held : nullptr;
+}
+
+// True when text is well-formed XML: one root element, every tag closed.
+bool IsWellFormedXml(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+// The root URL with something in it: a feed URL without a host names nothing.
+bool RootIsSet(const QString& root) { return !root.trimmed().isEmpty(); }
 } // namespace
 
 void MW::PBOpenApp_Action()
@@ -231,6 +284,11 @@ void MW::PBOpenApp_Action()
     PBChangeMainUrl->SetEnabled(false);
     EFFolderName->SetEnabled(false);
     gEdit = 1;
+    // Nothing of the bundle opened before may reach this one's files.
+    PrgName.clear();
+    Version.clear();
+    EditField2->SetText(QString());
+    STURLPath->SetText(QString());
 
     DlgGetApp = std::make_unique<fw::OpenDialog>();
     DlgGetApp->InitialDirectory = fw::Volume(0)->Child(QStringLiteral("Documents"));
@@ -258,7 +316,7 @@ void MW::PBOpenApp_Action()
         if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType")) && fw::Equals(values[i], QStringLiteral("APPL")))
             isApplication = true;
         if (fw::Equals(keys[i], QStringLiteral("CFBundleVersion")))
-            Version = ThreeFieldVersion(values[i]);
+            Version = values[i];
         if (fw::Equals(keys[i], QStringLiteral("SUFeedURL")))
             hasFeed = true;
     }
@@ -272,15 +330,26 @@ void MW::PBOpenApp_Action()
         return;
     }
 
+    // An updater compares this version with the one it runs: without it
+    // there is nothing sound to publish. The version names the zip as it is.
+    if (Version.isEmpty()) {
+        fw::MsgBox(AppFolderItem->DisplayName() + u": " + Verbaline::StrNoBundleVersion);
+        return;
+    }
+    const QString name = NameOfBundle(AppFolderItem->Name());
+    if (!VersionNamesFiles(Version) || !OutputNamesFit(AppFolderItem->Name(), name, Version)) {
+        fw::MsgBox(AppFolderItem->DisplayName() + u": " + Verbaline::StrNotAFileNamePart + Version);
+        Version.clear();
+        return;
+    }
+
     EFFolderName->SetEnabled(true);
     PBChangeMainUrl->SetEnabled(true);
     PBSave->SetEnabled(true);
     FolderPLIST = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:Info.plist");
     if (const auto loaded = LoadInfoPlist(FolderPLIST)) {
         EditField2->SetText(*loaded);
-        const QString displayName = AppFolderItem->DisplayName();
-        const int p = fw::InStr(1, displayName, DotApp());
-        PrgName = p > 0 ? displayName.left(p - 1) : displayName;
+        PrgName = name;
         STNameVersion->SetText(PrgName + u" Version " + Version);
         EFFolderName->SetText(PrgName);
         if (hasFeed)
@@ -296,6 +365,7 @@ void MW::PBOpenApp_Action()
     fw::FolderItemRef source;
     int error = 0;
     bool copied = false;
+    bool alreadyThere = false;
     bool keepLooking = true;
     while (keepLooking) {
         if (Verbaline::SparlkleFolderItemElsewhere && !Verbaline::SparkleFolerPath.isEmpty()) {
@@ -307,33 +377,51 @@ void MW::PBOpenApp_Action()
         } else {
             source = defaultSource();
         }
-        if (source && source->Exists()) {
+        if (const auto framework = SparkleFrameworkIn(source)) {
             // Checked again at the copy: the folder dialog may have let time pass.
             const auto destination = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:");
-            if (destination && destination->LiesWithin(*AppFolderItem)) {
-                source->CopyFileTo(destination);
-                error = source->LastErrorCode();
-            } else {
+            if (!destination || !destination->LiesWithin(*AppFolderItem)) {
                 error = fw::ErrorCode::AccessDenied;
+            } else if (const auto there = destination->Child(framework->Name()); there && there->Exists()) {
+                // Installed before: the bundle's own copy stays as it is.
+                alreadyThere = true;
+            } else {
+                // A copy that fails removes what it made, and only that.
+                framework->CopyFileTo(destination);
+                error = framework->LastErrorCode();
             }
             Refresh(true);
             copied = true;
             keepLooking = false;
         } else if (GetPathOfSparkFrame(source)) {
-            Verbaline::SparkleFolerPath = source->AbsolutePath();
-            Verbaline::SparlkleFolderItemElsewhere = true;
-            App().WritePreferences();
+            // Only a real Sparkle.framework is remembered; any other folder
+            // is said to be none, and the user is asked again.
+            if (const auto picked = SparkleFrameworkIn(source)) {
+                Verbaline::SparkleFolerPath = picked->AbsolutePath();
+                Verbaline::SparlkleFolderItemElsewhere = true;
+                App().WritePreferences();
+            } else {
+                fw::MsgBox(source->DisplayName() + u": " + Verbaline::StrNotSparkle);
+            }
         } else {
             keepLooking = false;
         }
     }
 
-    if (!copied)
+    if (!copied) {
         fw::MsgBox(QStringLiteral("Unable to find Sparkle.framework"));
-    else if (error != 0)
+    } else if (alreadyThere) {
         fw::MsgBox(Verbaline::StrSparkleAlereadyThere);
-    else
+    } else if (error != 0) {
+        // A bundle without its framework must not be published: no Save.
+        fw::MsgBox(Verbaline::StrSparkleCopyFailed + Verbaline::FileErrorText(error));
+        CanChange = false;
+        PBSave->SetEnabled(false);
+        PBChangeMainUrl->SetEnabled(false);
+        EFFolderName->SetEnabled(false);
+    } else {
         fw::MsgBox(Verbaline::StrSparkleInstallOk);
+    }
 }
 
 QString MW::st(const std::shared_ptr<kit::CFObjectMBS>& object)
@@ -376,19 +464,21 @@ void MW::SetUpInfoPLIST()
         passFolder_ = EFFolderName->Text();
     }
     const QString base = FeedUrls::Base(Verbaline::StrPlistPath, passRoot_, passFolder_);
-    const QString feedUrl = FeedUrls::Appcast(base, name);
-    const QString zipUrl = FeedUrls::Zip(base, name, Version);
+    const QString feedUrl = FeedUrls::Appcast(base, FileName(name));
+    const QString zipUrl = FeedUrls::Zip(base, FileName(name), Version);
     STURLPath->SetText(zipUrl);
     XXXXXXChange = name;
     VVVVVVChange = name + u" Version " + Version;
-    DDDDDDChange = FeedUrls::ReleaseNotes(base, name);
+    DDDDDDChange = FeedUrls::ReleaseNotes(base, FileName(name));
     YYYYYYChange = feedUrl;
     ZZZZZZChange = zipUrl;
 
     switch (gEdit) {
     case 1:
+        // The two new lines end as the file's own lines do.
         EditField1->SetText(PlistEdit::InsertFeedKey(EditField2->Text(), Verbaline::StrPlistKey,
-                                                     PlistEdit::FeedLine(feedUrl), fw::EndOfLine()));
+                                                     PlistEdit::FeedLine(feedUrl),
+                                                     PlistEdit::LineEnd(EditField2->Text(), fw::EndOfLine())));
         break;
     case 2:
         LLLLLLChange = ZipAppFile(u'_' + Version);
@@ -415,7 +505,7 @@ void MW::SetUpInfoPLIST()
 void MW::UpdateInterface()
 {
     const QString base = FeedUrls::Base(Verbaline::StrPlistPath, Verbaline::StrBBB, EFFolderName->Text());
-    STURLPath->SetText(FeedUrls::Zip(base, PrgName, Version));
+    STURLPath->SetText(FeedUrls::Zip(base, FileName(PrgName), Version));
 }
 
 void MW::PBSave_Action()
@@ -429,6 +519,11 @@ void MW::PBSave_Action()
         const QByteArray infoPlist = kit::InfoPlistText::ToFileBytes(EditField1->Text());
         if (!kit::InfoPlistText::IsDictionary(infoPlist)) {
             fw::MsgBox(Verbaline::StrNotAPropertyList);
+            return;
+        }
+        // A feed URL without a host would send every update check nowhere.
+        if (!RootIsSet(passRoot_)) {
+            fw::MsgBox(Verbaline::StrRootUrlFirst);
             return;
         }
         if (!AppFolderItem || !FolderPLIST->LiesWithin(*AppFolderItem)) {
@@ -453,6 +548,12 @@ void MW::PBSave_Action()
         const auto appcast = fw::GetFolderItem(SparkleModule::AppAbsolutePath + PrgName + u".xml");
         if (!appcast)
             return;
+        // Only an appcast an updater can read is published; the text stays
+        // to be corrected.
+        if (!IsWellFormedXml(EditField1->Text())) {
+            fw::MsgBox(Verbaline::StrNotXml);
+            return;
+        }
         // A failed write keeps the appcast on screen, to be saved again.
         if (const int code = WriteDocument(appcast, EditField1->Text())) {
             ShowWriteError(code);
@@ -492,18 +593,24 @@ QString MW::ZipAppFile(const QString& suffix)
     const auto written = zip ? zip->FileIdentity() : std::nullopt;
     if (!written || written == archiveBefore_)
         return QString();
-    // ditto names the archive after the bundle: Foo.app.zip becomes Foo_1.2.3.zip.
-    const QString newName = fw::Replace(zip->Name(), DotApp(), suffix);
+    // ditto names the archive after the bundle (Foo.app.zip); it takes the
+    // name the enclosure gives, Foo_1.2.3.zip, in one step, so that an
+    // earlier archive of that name stays until this one replaces it.
+    const QString newName = PrgName + suffix + u".zip";
     if (newName != zip->Name()) {
-        zip->SetName(newName);
-        if (zip->LastErrorCode() != 0)
+        zip->SetNameReplacing(newName);
+        if (zip->LastErrorCode() != 0) {
+            // This run's archive under ditto's name would be published by nobody.
+            zip->Delete();
             return QString();
+        }
     }
     return fw::Str(zip->Length());
 }
 
 QString MW::CompressFile(const QString& suffix)
 {
+    Q_UNUSED(suffix); // the archive takes its final name once it is complete
     if (!AppFolderItem)
         return QString();
     fw::Shell shell;
@@ -513,19 +620,14 @@ QString MW::CompressFile(const QString& suffix)
         p.chop(1);
 
     archiveBefore_ = std::nullopt;
-    const auto folder = AppFolderItem->Parent();
-    if (folder) {
-        if (const auto earlier = folder->Child(fw::Replace(AppFolderItem->Name(), DotApp(), suffix) + u".zip");
-            earlier && earlier->Exists())
-            earlier->Delete();
-        // An archive left under ditto's own name would pass for this run's
-        // when ditto fails; one that cannot be removed is remembered.
+    // An archive left under ditto's own name would pass for this run's when
+    // ditto fails; one that cannot be removed is remembered.
+    if (const auto folder = AppFolderItem->Parent())
         if (const auto stale = folder->Child(AppFolderItem->Name() + u".zip")) {
-            if (stale->Exists())
+            if (stale->Exists() && !stale->Directory())
                 stale->Delete();
             archiveBefore_ = stale->FileIdentity();
         }
-    }
 
     shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + AppFolderItem->ShellPath() + u' ' + archive);
     return p + u".zip";

@@ -5,17 +5,21 @@
 
 namespace PlistEdit {
 
-// Removes the line that holds the first "SUFeedURL" (case ignored) and the
-// line after it, with their line ends; every other character stays. When
-// fewer lines follow, the cut stops at the end of the text. A key element
-// that shares its line with other elements is removed with the value that
-// follows it instead, and nothing else. Unchanged when the text holds no
-// "SUFeedURL".
+// Removes the first <key>SUFeedURL</key> element (case ignored) and the
+// value element after it, wherever the lines break, with the blanks and the
+// one line end that lead to the key (or, for a key that starts the text, the
+// blanks and line end after its value). A key that InsertFeedKey put in thus
+// goes with exactly what it added; every other character stays. Unchanged
+// when the text holds no such key outside comments.
 QString CutFeedKey(const QString& text);
 
 // The text with keyLine and feedLine inserted after its first "<dict>" (case
 // ignored), each line preceded by eol; unchanged when there is no "<dict>".
 QString InsertFeedKey(const QString& text, const QString& keyLine, const QString& feedLine, const QString& eol);
+
+// The text's own line end (CR LF, CR or LF, the first one it holds), or
+// fallback when it holds none.
+QString LineEnd(const QString& text, const QString& fallback);
 
 // "   <string>" + url + "</string>", the url escaped for XML.
 QString FeedLine(const QString& url);

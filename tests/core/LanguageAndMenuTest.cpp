@@ -109,16 +109,20 @@ TEST_F(LanguageAndMenu, RunningTwiceGivesWhatRunningOnceGives)
     EXPECT_FALSE(about.endsWith(QLatin1Char('\n')));
 }
 
-TEST_F(LanguageAndMenu, NeverAssignedTextsStayEmpty)
+TEST_F(LanguageAndMenu, NeverAssignedTextsStayEmpty_AndTheFrameworkDialogSaysWhatItAsksForInEachLanguage)
 {
+    QStringList titles;
     for (int lang = 0; lang < 3; ++lang) {
         Verbaline::Langage = lang;
         Verbaline::SetLangage();
         EXPECT_TRUE(Verbaline::StrNotAnApp.isEmpty());
-        EXPECT_TRUE(Verbaline::StrFindSparkle.isEmpty());
-        EXPECT_TRUE(Verbaline::StrWhereIsSparkle.isEmpty());
         EXPECT_TRUE(Verbaline::StrAAA.isEmpty());
+        EXPECT_TRUE(Verbaline::StrWhereIsSparkle.contains(u"Sparkle.framework"));
+        EXPECT_TRUE(Verbaline::StrFindSparkle.contains(u"Sparkle.framework"));
+        titles << Verbaline::StrWhereIsSparkle;
     }
+    titles.removeDuplicates();
+    EXPECT_EQ(titles.size(), 3);
 }
 
 TEST_F(LanguageAndMenu, ItemsNothingReTextsKeepTheirDesignTexts)

@@ -23,9 +23,9 @@ QByteArray Unzipped(const QString& zip, const QString& path)
 }
 
 // What the new key adds after "<dict>": its two lines, each after a line end.
-QByteArray KeyLines(const QByteArray& feedUrl)
+QByteArray KeyLines(const QByteArray& feedUrl, const QByteArray& eol = "\n")
 {
-    return "\n   <key>SUFeedURL</key>\n   <string>" + feedUrl + "</string>";
+    return eol + "   <key>SUFeedURL</key>" + eol + "   <string>" + feedUrl + "</string>";
 }
 
 // Types a character at the start of the document and deletes it again, as a
@@ -52,10 +52,10 @@ TEST_F(PatchRoadTest, InfoPlistInItsOwnEncoding_IsShownAsWritten_AndSavedByteFor
 
     MW().PBSave_Action();
     QByteArray expected = latin1;
-    expected.replace(QByteArray("<dict>"),
-                     QByteArray(QByteArray("<dict>") + KeyLines("http://www.example.com/apps/Latin/Latin.xml")));
+    expected.replace(QByteArray("<dict>"), QByteArray(QByteArray("<dict>") +
+                                                      KeyLines("http://www.example.com/apps/Latin/Latin.xml", "\r\n")));
     EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), expected);
-    EXPECT_EQ(Unzipped(apps + u"/Latin_1.0..zip", u"Latin.app/Contents/Info.plist"_s), expected);
+    EXPECT_EQ(Unzipped(apps + u"/Latin_1.0.zip", u"Latin.app/Contents/Info.plist"_s), expected);
 }
 
 // Characters a plain-text copy of the editor would turn into others: a
@@ -167,7 +167,7 @@ TEST_F(PatchRoadTest, AFolderAtTheArchivesName_IsNoArchive)
     MW().PBSave_Action();
     EXPECT_EQ(LastMessage(), SparkleModule::StrErrorInCompression);
     EXPECT_EQ(MW().gEdit, 1);
-    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo_1.0..zip"));
+    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo_1.0.zip"));
     EXPECT_EQ(ReadFile(apps + u"/Foo.app.zip/kept.txt"), "a folder of the user's");
     EXPECT_FALSE(MW().EditField1->Text().contains(u"length=\"0\""_s));
 }
@@ -196,7 +196,7 @@ TEST_F(PatchRoadTest, OneLineInfoPlistWithAKey_KeepsItsList_AndSaveNeverWritesWh
         EXPECT_TRUE(MW().PBSave->Enabled());
         EXPECT_EQ(MW().EditField1->Text(), text);
         EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), oneLine);
-        EXPECT_FALSE(QFileInfo::exists(apps + u"/One_2.0..zip"));
+        EXPECT_FALSE(QFileInfo::exists(apps + u"/One_2.0.zip"));
     }
 
     MW().PBUpdate_Action();
@@ -219,7 +219,7 @@ TEST_F(PatchRoadTest, FolderOrRootChangedWithoutUpdate_EveryDocumentOfThePassNam
     EXPECT_EQ(PlistString(ReadFile(apps + u"/Foo.app/Contents/Info.plist"), "SUFeedURL"),
               "http://www.example.com/apps/Foo/Foo.xml");
     EXPECT_EQ(MW().EFFolderName->Text(), u"Foo"_s);
-    EXPECT_EQ(MW().STURLPath->Text(), u"http://www.example.com/apps/Foo/Foo_1.0..zip"_s);
+    EXPECT_EQ(MW().STURLPath->Text(), u"http://www.example.com/apps/Foo/Foo_1.0.zip"_s);
 
     MW().PBSave_Action();
     QString xmlError;
@@ -227,7 +227,7 @@ TEST_F(PatchRoadTest, FolderOrRootChangedWithoutUpdate_EveryDocumentOfThePassNam
     EXPECT_TRUE(xmlError.isEmpty()) << xmlError.toStdString();
     EXPECT_EQ(shown.link, u"http://www.example.com/apps/Foo/Foo.xml");
     EXPECT_EQ(shown.description, u"http://www.example.com/apps/Foo/DescriptionFoo.html");
-    EXPECT_EQ(shown.url, u"http://www.example.com/apps/Foo/Foo_1.0..zip");
+    EXPECT_EQ(shown.url, u"http://www.example.com/apps/Foo/Foo_1.0.zip");
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The patch road through the main window, with a scripted user and bundles
 // made in the test's own home folder.
+#include "program/patcher/FeedUrls.h"
 #include "PatchRoad.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace patchroad;
@@ -23,9 +26,9 @@ TEST_F(PatchRoadTest, FullRoad_WritesInfoPlistZipAppcastAndReleaseNotesThatAgree
     EXPECT_EQ(LastMessage(), Verbaline::StrSparkleInstallOk);
     EXPECT_EQ(user->dialogs.front().initialDirectory, u"/Documents");
     EXPECT_EQ(SparkleModule::AppAbsolutePath, fw::FolderItem::FromPosix(apps)->AbsolutePath());
-    EXPECT_EQ(w.STNameVersion->Text(), u"Foo Version 1.2.3");
+    EXPECT_EQ(w.STNameVersion->Text(), u"Foo Version 1.2.3.9");
     EXPECT_EQ(w.EFFolderName->Text(), u"Foo");
-    EXPECT_EQ(w.STURLPath->Text(), u"http://www.example.com/apps/Foo/Foo_1.2.3.zip");
+    EXPECT_EQ(w.STURLPath->Text(), u"http://www.example.com/apps/Foo/Foo_1.2.3.9.zip");
     EXPECT_FALSE(w.EditField1->Text().contains(u"old.example.com"));
     EXPECT_TRUE(w.PBSave->Enabled());
     EXPECT_FALSE(w.PBUpdate->Enabled());
@@ -39,7 +42,7 @@ TEST_F(PatchRoadTest, FullRoad_WritesInfoPlistZipAppcastAndReleaseNotesThatAgree
     EXPECT_EQ(PlistString(plist, "SUFeedURL"), "http://www.example.com/apps/Foo/Foo.xml");
     EXPECT_EQ(PlistString(plist, "CFBundleExecutable"), "Foo");
     EXPECT_EQ(plist.count("SUFeedURL"), 1);
-    const QString zip = apps + u"/Foo_1.2.3.zip";
+    const QString zip = apps + u"/Foo_1.2.3.9.zip";
     ASSERT_TRUE(QFileInfo::exists(zip));
     EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.app.zip"));
     EXPECT_EQ(w.gEdit, 2);
@@ -53,16 +56,16 @@ TEST_F(PatchRoadTest, FullRoad_WritesInfoPlistZipAppcastAndReleaseNotesThatAgree
     EXPECT_TRUE(xmlError.isEmpty()) << xmlError.toStdString();
     EXPECT_EQ(shown.title, u"Foo Changelog");
     EXPECT_EQ(shown.link, u"http://www.example.com/apps/Foo/Foo.xml");
-    EXPECT_EQ(shown.itemTitle, u"Foo Version 1.2.3");
+    EXPECT_EQ(shown.itemTitle, u"Foo Version 1.2.3.9");
     EXPECT_EQ(shown.description, u"http://www.example.com/apps/Foo/DescriptionFoo.html");
-    EXPECT_EQ(shown.url, u"http://www.example.com/apps/Foo/Foo_1.2.3.zip");
+    EXPECT_EQ(shown.url, u"http://www.example.com/apps/Foo/Foo_1.2.3.9.zip");
     EXPECT_EQ(shown.length, QString::number(QFileInfo(zip).size()));
 
     // Save 3: the release notes; the pass ends.
     user->ExpectMessage();
     w.PBSave_Action();
     EXPECT_EQ(LastMessage(), Verbaline::StrAbetterHTML);
-    EXPECT_EQ(ReadFile(apps + u"/DescriptionFoo.html").count("Foo (Version 1.2.3)"), 3);
+    EXPECT_EQ(ReadFile(apps + u"/DescriptionFoo.html").count("Foo (Version 1.2.3.9)"), 3);
     EXPECT_EQ(w.EditField1->Text(), Verbaline::StrNextApp);
     EXPECT_FALSE(w.PBSave->Enabled());
     EXPECT_EQ(w.gEdit, 1);
@@ -139,18 +142,92 @@ TEST_F(PatchRoadTest, ItemsWithoutAReadableInfoDictionary_AreNotApplicationsAndS
     EXPECT_EQ(SparkleModule::AppAbsolutePath, fw::FolderItem::FromPosix(home->Path())->AbsolutePath());
 }
 
-TEST_F(PatchRoadTest, VersionKeepsThreeFieldsWithTheirDots_AndAMissingOneKeepsThePrevious)
+TEST_F(PatchRoadTest, VersionIsUsedAsTheBundleGivesIt_InTheWindowTheZipAndTheAppcast)
 {
-    const std::pair<QByteArray, QString> cases[] = {
-        {"7", u"7.."_qs}, {"1.2", u"1.2."_qs},    {"1.2.3.4", u"1.2.3"_qs},
-        {"", u".."_qs},   {"5.6.7", u"5.6.7"_qs}, {QByteArray(), u"5.6.7"_qs},
+    const QByteArray versions[] = {"42", "1.2", "1.2.3.4", "1.2.3.5", "2.0 beta-1"};
+    for (const QByteArray& version : versions) {
+        SCOPED_TRACE(version.constData());
+        const QString v = QString::fromUtf8(version);
+        Open(MakeBundle(u"V.app"_qs, PlistXml(version)));
+        EXPECT_EQ(MW().Version, v);
+        EXPECT_EQ(MW().STNameVersion->Text(), u"V Version " + v);
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2);
+        EXPECT_TRUE(QFileInfo::exists(apps + u"/V_" + v + u".zip"));
+        MW().PBSave_Action();
+        QString xmlError;
+        const Shown shown = ParseAppcast(ReadFile(apps + u"/V.xml"), xmlError);
+        EXPECT_EQ(shown.itemTitle, u"V Version " + v);
+        EXPECT_EQ(shown.url, u"http://www.example.com/apps/V/V_" + QString(v).replace(u' ', u"%20"_qs) + u".zip");
+        QDir(apps + u"/V.app").removeRecursively();
+    }
+    // Two builds of one version line keep their own archives.
+    EXPECT_TRUE(QFileInfo::exists(apps + u"/V_1.2.3.4.zip"));
+    EXPECT_TRUE(QFileInfo::exists(apps + u"/V_1.2.3.5.zip"));
+}
+
+// Whatever a bundle lacks, nothing of the bundle opened before stands in for it.
+TEST_F(PatchRoadTest, BundleWithoutAUsableVersion_IsRefusedWithAMessage_BeforeAnythingIsWritten)
+{
+    Open(MakeBundle(u"First.app"_qs, PlistXml("4.5.6")));
+    ASSERT_EQ(MW().Version, u"4.5.6"_qs);
+
+    const std::pair<QString, QByteArray> cases[] = {
+        {u"NoVersion"_qs, QByteArray()},
+        {u"EmptyVersion"_qs, QByteArray("")},
+        {u"NotAString"_qs, QByteArray("</string><integer>7</integer><string>")},
+        {u"Slash"_qs, QByteArray("1.2/3")},
+        {u"Colon"_qs, QByteArray("1:2")},
+        {u"LineBreak"_qs, QByteArray("1.2&#10;3")},
+        {u"TooLong"_qs, QByteArray(250, '7')},
     };
-    int n = 0;
-    for (const auto& [value, expected] : cases) {
-        SCOPED_TRACE(value.isNull() ? "no CFBundleVersion" : value.constData());
-        Open(MakeBundle(u"V" + QString::number(n++) + u".app", PlistXml(value)));
-        EXPECT_EQ(MW().Version, expected);
-        EXPECT_EQ(MW().STNameVersion->Text(), MW().PrgName + u" Version " + expected);
+    for (const auto& [name, version] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray plist = PlistXml(version);
+        plist.replace("<string></string><integer>", "<integer>").replace("</integer><string></string>", "</integer>");
+        const QString bundle = MakeBundle(name + u".app", plist);
+        const QByteArray before = ReadFile(bundle + u"/Contents/Info.plist");
+        Open(bundle);
+        const QString expected = version.isEmpty() || version.contains("integer") ? Verbaline::StrNoBundleVersion
+                                                                                  : Verbaline::StrNotAFileNamePart;
+        EXPECT_TRUE(LastMessage().startsWith(name + u".app: " + expected)) << LastMessage().toStdString();
+        EXPECT_FALSE(MW().PBSave->Enabled());
+        EXPECT_TRUE(MW().EditField1->Text().isEmpty());
+        EXPECT_TRUE(MW().STNameVersion->Text().isEmpty());
+        EXPECT_FALSE(MW().Version.contains(u"4.5.6"));
+        EXPECT_FALSE(QFileInfo::exists(bundle + u"/Contents/MacOS/Sparkle.framework"));
+        EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), before);
+    }
+    EXPECT_TRUE(QDir(apps).entryList({u"*.zip"_qs, u"*.xml"_qs}).isEmpty());
+}
+
+// The name is the bundle's file name without its last ".app"; the zip, the
+// enclosure and the link always name the same files.
+TEST_F(PatchRoadTest, ZipAndEnclosureNameTheSameFile_WhateverTheBundleIsCalled)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"My.application.app"_qs, u"My.application"_qs},
+        {u"Shout.APP"_qs, u"Shout"_qs},
+        {u"NoExtension"_qs, u"NoExtension"_qs},
+        {u"a:b.app"_qs, u"a:b"_qs},
+    };
+    for (const auto& [file, name] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        Open(MakeBundle(file, PlistXml("1.2.3")));
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2) << LastMessage().toStdString();
+        MW().PBSave_Action();
+        QString xmlError;
+        const Shown shown = ParseAppcast(ReadFile(apps + u'/' + name + u".xml"), xmlError);
+        const QString zipName = name + u"_1.2.3.zip";
+        EXPECT_TRUE(QFileInfo(apps + u'/' + zipName).isFile());
+        EXPECT_FALSE(QFileInfo::exists(apps + u'/' + file + u".zip"));
+        // The folder is the user's; the file names are the files' own.
+        const QString base = shown.link.left(shown.link.lastIndexOf(u'/') + 1);
+        EXPECT_TRUE(base.startsWith(u"http://www.example.com/apps/"));
+        EXPECT_EQ(shown.link, base + FeedUrls::Segment(name + u".xml"));
+        EXPECT_EQ(shown.url, base + FeedUrls::Segment(zipName));
+        EXPECT_EQ(shown.length, QString::number(QFileInfo(apps + u'/' + zipName).size()));
     }
 }
 
@@ -185,7 +262,7 @@ TEST_F(PatchRoadTest, NameWithShellAndMarkupCharacters_GivesSafeCommandsEscapedD
     EXPECT_EQ(PlistString(ReadFile(bundle + u"/Contents/Info.plist"), "SUFeedURL"),
               "http://www.example.com/apps/It%27s%20%24%28touch%20pwned%29%20%60id%60%3B%20a%26b%20%3C%C3%A9%3E/"
               "It%27s%20%24%28touch%20pwned%29%20%60id%60%3B%20a%26b%20%3C%C3%A9%3E.xml");
-    ASSERT_TRUE(QFileInfo::exists(apps + u'/' + name + u"_1.0..zip"));
+    ASSERT_TRUE(QFileInfo::exists(apps + u'/' + name + u"_1.0.zip"));
     MW().PBSave_Action();
     QString xmlError;
     const Shown shown = ParseAppcast(ReadFile(apps + u'/' + name + u".xml"), xmlError);
@@ -194,7 +271,7 @@ TEST_F(PatchRoadTest, NameWithShellAndMarkupCharacters_GivesSafeCommandsEscapedD
     user->ExpectMessage();
     MW().PBSave_Action();
     EXPECT_EQ(ReadFile(apps + u"/Description" + name + u".html")
-                  .count("It&#39;s $(touch pwned) `id`; a&amp;b &lt;\xc3\xa9&gt; (Version 1.0.)"),
+                  .count("It&#39;s $(touch pwned) `id`; a&amp;b &lt;\xc3\xa9&gt; (Version 1.0)"),
               3);
     EXPECT_TRUE(QDir(apps).entryList({QStringLiteral("pwned")}).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + u"/pwned"));
@@ -209,7 +286,7 @@ TEST_F(PatchRoadTest, FolderAtTheVolumeRoot_HasTheVolumeAsItsFolder)
     EXPECT_EQ(SparkleModule::AppAbsolutePath, fw::Volume(0)->AbsolutePath());
 }
 
-TEST_F(PatchRoadTest, CopyFailures_SayAlreadyInstalledAndLeaveTheTargetAlone)
+TEST_F(PatchRoadTest, FrameworkThereBefore_IsAlreadyInstalled_AndTheRoadGoesOn)
 {
     const QString has = MakeBundle(QStringLiteral("Has.app"), PlistXml("1.0"));
     WriteFile(has + u"/Contents/MacOS/Sparkle.framework/Mine", "mine");
@@ -217,10 +294,47 @@ TEST_F(PatchRoadTest, CopyFailures_SayAlreadyInstalledAndLeaveTheTargetAlone)
     EXPECT_EQ(LastMessage(), Verbaline::StrSparkleAlereadyThere);
     EXPECT_EQ(QDir(has + u"/Contents/MacOS/Sparkle.framework").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Mine")});
+    EXPECT_TRUE(MW().PBSave->Enabled());
+}
 
-    Open(MakeBundle(QStringLiteral("NoMacOS.app"), PlistXml("1.0"), false));
-    EXPECT_EQ(LastMessage(), Verbaline::StrSparkleAlereadyThere);
-    EXPECT_TRUE(MW().PBSave->Enabled()); // the road goes on
+// A copy that fails is said to have failed, with its cause; nothing of it
+// stays in the bundle, and no Save publishes a bundle without its framework.
+TEST_F(PatchRoadTest, FrameworkCopyFails_SaysWhy_LeavesNothingHalfWritten_AndOffersNoSave)
+{
+    struct Case {
+        const char* what;
+        QString bundle;
+        rlim_t fileSizeLimit;
+        int code;
+    };
+    const Case cases[] = {
+        {"no MacOS folder", MakeBundle(QStringLiteral("NoMacOS.app"), PlistXml("1.0"), false), RLIM_INFINITY,
+         fw::ErrorCode::DestinationDoesNotExist},
+        // The framework's folders are made, then its first file is refused.
+        {"a file size limit half-way", MakeBundle(QStringLiteral("Half.app"), PlistXml("1.0")), 4,
+         fw::ErrorCode::FromErrno(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray plist = ReadFile(c.bundle + u"/Contents/Info.plist");
+        {
+            const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit before{};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            rlimit limited = before;
+            limited.rlim_cur = c.fileSizeLimit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            Open(c.bundle);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, ignored);
+        }
+        EXPECT_EQ(LastMessage(), Verbaline::StrSparkleCopyFailed + Verbaline::FileErrorText(c.code));
+        EXPECT_NE(LastMessage(), Verbaline::StrSparkleAlereadyThere);
+        EXPECT_FALSE(QFileInfo::exists(c.bundle + u"/Contents/MacOS/Sparkle.framework"));
+        EXPECT_FALSE(MW().PBSave->Enabled());
+        EXPECT_FALSE(MW().PBChangeMainUrl->Enabled());
+        EXPECT_EQ(ReadFile(c.bundle + u"/Contents/Info.plist"), plist);
+    }
 }
 
 TEST_F(PatchRoadTest, MissingSource_AsksForTheFolder_RemembersIt_OrSaysItCannotFindIt)
@@ -274,7 +388,7 @@ TEST_F(PatchRoadTest, FailedZip_GoesBackToStageOne_AndTheNextSaveRetriesIt)
     MW().PBSave_Action();
     EXPECT_EQ(MW().gEdit, 2);
     EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), document.toUtf8());
-    EXPECT_TRUE(QFileInfo::exists(apps + u"/Foo_1.0..zip"));
+    EXPECT_TRUE(QFileInfo::exists(apps + u"/Foo_1.0.zip"));
     EXPECT_TRUE(MW().EditField1->Text().contains(u"<rss"));
 }
 
@@ -331,7 +445,7 @@ TEST_F(PatchRoadTest, EditingTheFolder_EnablesUpdate_WhichRebuildsThePreview)
     MW().PBUpdate_Action();
     EXPECT_FALSE(MW().PBUpdate->Enabled());
     EXPECT_TRUE(MW().EditField1->Text().contains(u"<string>http://www.example.com/apps/My%20Tools/Foo.xml</string>"));
-    EXPECT_EQ(MW().STURLPath->Text(), u"http://www.example.com/apps/My%20Tools/Foo_1.0..zip");
+    EXPECT_EQ(MW().STURLPath->Text(), u"http://www.example.com/apps/My%20Tools/Foo_1.0.zip");
 }
 
 } // namespace

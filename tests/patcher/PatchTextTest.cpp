@@ -53,34 +53,64 @@ struct CutCase {
     QString before, after;
 };
 
-TEST(PlistEditTest, CutRemovesTheFirstFeedKeyLineAndTheLineAfterIt_OrAKeySharingItsLineWithItsValue)
+TEST(PlistEditTest, CutRemovesTheFeedKeyElementAndItsValue_WhereverTheLinesBreak)
 {
     const CutCase cases[] = {
-        {"key in the middle", u"<dict>\n<key>SUFeedURL</key>\n<string>old</string>\n<key>A</key>\n</dict>\n"_qs,
-         u"<dict>\n<key>A</key>\n</dict>\n"_qs},
+        {"key in the middle",
+         u"<dict>\n\t<key>A</key>\n\t<string>a</string>\n\t<key>SUFeedURL</key>\n\t<string>old</string>\n\t<key>B</key>\n</dict>\n"_qs,
+         u"<dict>\n\t<key>A</key>\n\t<string>a</string>\n\t<key>B</key>\n</dict>\n"_qs},
         {"only the first of two keys goes",
          u"<dict>\n<key>sufeedurl</key>\n<string>1</string>\n<key>SUFeedURL</key>\n<string>2</string>\n</dict>"_qs,
          u"<dict>\n<key>SUFeedURL</key>\n<string>2</string>\n</dict>"_qs},
-        {"key on the line before the last, no final line end", u"a\n<key>SUFeedURL</key>\n<string>x</string>"_qs,
-         u"a\n"_qs},
-        {"key on the last line", u"a\nb\n<key>SUFeedURL</key>"_qs, u"a\nb\n"_qs},
-        {"key on the first line", u"<key>SUFeedURL</key>\n<string>x</string>\nrest\n"_qs, u"rest\n"_qs},
-        {"CR LF lines go whole", u"a\r\n<key>SUFeedURL</key>\r\n<string>x</string>\r\nb\r\n"_qs, u"a\r\nb\r\n"_qs},
-        {"CR-only lines are counted by CR", u"a\r<key>SUFeedURL</key>\r<string>x</string>\rb\r"_qs, u"a\rb\r"_qs},
+        {"the last thing in the text", u"a\n<key>SUFeedURL</key>\n<string>x</string>"_qs, u"a"_qs},
+        {"key without a value", u"a\nb\n<key>SUFeedURL</key>"_qs, u"a\nb"_qs},
+        {"key first in the text", u"<key>SUFeedURL</key>\n<string>x</string>\nrest\n"_qs, u"rest\n"_qs},
+        {"CR LF lines", u"a\r\n<key>SUFeedURL</key>\r\n<string>x</string>\r\nb\r\n"_qs, u"a\r\nb\r\n"_qs},
+        {"CR lines", u"a\r<key>SUFeedURL</key>\r<string>x</string>\rb\r"_qs, u"a\rb\r"_qs},
         {"no key: unchanged", u"<dict>\n<key>A</key>\n</dict>\n"_qs, u"<dict>\n<key>A</key>\n</dict>\n"_qs},
-        // A key that shares its line goes with its value and nothing else.
+        {"the name elsewhere is no key",
+         u"<dict>\n<!-- <key>SUFeedURL</key> -->\n<key>X</key><string>SUFeedURL</string>\n</dict>"_qs,
+         u"<dict>\n<!-- <key>SUFeedURL</key> -->\n<key>X</key><string>SUFeedURL</string>\n</dict>"_qs},
         {"a list on one line",
          u"<plist><dict><key>A</key><string>a</string><key>SUFeedURL</key><string>old</string><key>B</key><true/></dict></plist>"_qs,
          u"<plist><dict><key>A</key><string>a</string><key>B</key><true/></dict></plist>"_qs},
         {"key and value on one line", u"<dict>\n\t<key>SUFeedURL</key><string>old</string>\n\t<key>A</key>\n</dict>"_qs,
-         u"<dict>\n\t\n\t<key>A</key>\n</dict>"_qs},
-        {"key beside dict, value on the next line", u"<dict><key>SUFeedURL</key>\n<string/>\n<key>A</key></dict>"_qs,
+         u"<dict>\n\t<key>A</key>\n</dict>"_qs},
+        {"value spread over lines, nested",
+         u"<dict>\n<key>SUFeedURL</key>\n<array>\n<array><string/></array>\n</array>\n<key>A</key></dict>"_qs,
          u"<dict>\n<key>A</key></dict>"_qs},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(PlistEdit::CutFeedKey(c.before), c.after);
     }
+}
+
+// A list patched again and again keeps every byte but the key it is given.
+TEST(PlistEditTest, PatchingAgain_GivesBackTheFirstPatchByteForByte_InTheFilesOwnLineEnds)
+{
+    const QString key = QStringLiteral("   <key>SUFeedURL</key>");
+    const QString feed = PlistEdit::FeedLine(QStringLiteral("http://h/F.xml"));
+    const QString lists[] = {
+        u"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>A</key><string>a</string></dict></plist>"_qs,
+        u"<plist>\r\n<dict>\r\n\t<key>A</key>\r\n\t<true/>\r\n</dict>\r\n</plist>\r\n"_qs,
+        u"<plist>\r<dict>\r\t<key>A</key>\r\t<true/>\r</dict>\r</plist>\r"_qs,
+        u"<plist>\n<dict>\n\t<key>A</key>\n\t<true/>\n</dict>\n</plist>\n"_qs,
+    };
+    for (const QString& list : lists) {
+        SCOPED_TRACE(list.toStdString());
+        const QString eol = PlistEdit::LineEnd(list, u"\n"_qs);
+        const QString once = PlistEdit::InsertFeedKey(list, key, feed, eol);
+        EXPECT_TRUE(once.contains(u"<dict>" + eol + key + eol + feed)) << once.toStdString();
+        EXPECT_EQ(PlistEdit::CutFeedKey(once), list);
+        QString again = once;
+        for (int pass = 0; pass < 3; ++pass)
+            again = PlistEdit::InsertFeedKey(PlistEdit::CutFeedKey(again), key, feed, eol);
+        EXPECT_EQ(again, once);
+    }
+    EXPECT_EQ(PlistEdit::LineEnd(u"a\r\nb"_qs, u"\n"_qs), u"\r\n"_qs);
+    EXPECT_EQ(PlistEdit::LineEnd(u"a\rb\n"_qs, u"\n"_qs), u"\r"_qs);
+    EXPECT_EQ(PlistEdit::LineEnd(u"ab"_qs, u"\r"_qs), u"\r"_qs);
 }
 
 TEST(PlistEditTest, InsertPutsTheKeyAfterTheFirstDictAndEscapesTheUrl)

@@ -1,0 +1,148 @@
+// What the road publishes is what the user meant: nothing is written or
+// kept that an updater would be misled by.
+#include "program/patcher/DlgRootUrlChange.h"
+#include "PatchRoad.h"
+
+using namespace patchroad;
+
+namespace {
+
+// A bundle patched once and opened again keeps every byte of the first
+// patch, whatever its lines are like.
+TEST_F(PatchRoadTest, BundlePatchedAgain_KeepsEveryOtherKeyAndByte)
+{
+    const QByteArray lists[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>CFBundlePackageType</key>"
+        "<string>APPL</string><key>CFBundleVersion</key><string>1.0</string><key>Z</key><true/></dict></plist>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<plist version=\"1.0\">\r<dict>\r\t<key>CFBundlePackageType</key>"
+        "\r\t<string>APPL</string>\r\t<key>CFBundleVersion</key>\r\t<string>1.0</string>\r\t<key>Z</key>\r\t<true/>"
+        "\r</dict>\r</plist>\r",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n\t<key>CFBundlePackageType"
+        "</key>\r\n\t<string>APPL</string>\r\n\t<key>CFBundleVersion</key>\r\n\t<string>1.0</string>\r\n</dict>\r\n"
+        "</plist>\r\n",
+    };
+    int n = 0;
+    for (const QByteArray& list : lists) {
+        SCOPED_TRACE(list.constData());
+        const QString bundle = MakeBundle(u"Again" + QString::number(n++) + u".app", list);
+        Open(bundle);
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2);
+        const QByteArray first = ReadFile(bundle + u"/Contents/Info.plist");
+        const QByteArray eol = list.contains("\r\n") ? "\r\n" : list.contains('\r') ? "\r" : "\n";
+        EXPECT_TRUE(first.contains(QByteArray("<dict>" + eol + "   <key>SUFeedURL</key>" + eol + "   <string>")));
+        for (int pass = 0; pass < 2; ++pass) {
+            Open(bundle);
+            EXPECT_TRUE(MW().EditField1->Text().contains(u"</plist>"));
+            MW().PBSave_Action();
+            EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), first);
+        }
+    }
+}
+
+// The archive of an earlier pass stays until a new one takes its place.
+TEST_F(PatchRoadTest, EarlierArchive_StaysWhenTheZipFails_AndIsReplacedWhenItIsMade)
+{
+    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0"));
+    const QString zip = apps + u"/Foo_1.0.zip";
+    WriteFile(zip, "the earlier archive");
+    Open(bundle);
+
+    UseDitto(QStringLiteral("fail"));
+    user->ExpectMessage();
+    MW().PBSave_Action();
+    EXPECT_EQ(LastMessage(), SparkleModule::StrErrorInCompression);
+    EXPECT_EQ(ReadFile(zip), "the earlier archive");
+
+    UseDitto(QStringLiteral("zip"));
+    MW().PBSave_Action();
+    ASSERT_EQ(MW().gEdit, 2);
+    EXPECT_TRUE(ReadFile(zip).startsWith("PK"));
+    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.app.zip"));
+}
+
+TEST_F(PatchRoadTest, AppcastThatIsNotWellFormedXml_IsNotSaved_AndStaysToBeCorrected)
+{
+    Open(MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0")));
+    MW().PBSave_Action();
+    ASSERT_EQ(MW().gEdit, 2);
+    const QString good = MW().EditField1->Text();
+    const QString bad[] = {QString(), good.left(good.size() / 2), QString(good).replace(u"</item>"_qs, u""_qs),
+                           good + u"<rss/>"_qs, QString(good).replace(u"Changelog"_qs, u"R&D"_qs)};
+    for (const QString& text : bad) {
+        MW().EditField1->SetText(text);
+        user->ExpectMessage();
+        MW().PBSave_Action();
+        EXPECT_EQ(LastMessage(), Verbaline::StrNotXml);
+        EXPECT_EQ(MW().gEdit, 2);
+        EXPECT_EQ(MW().EditField1->Text(), text);
+        EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.xml"));
+    }
+    MW().EditField1->SetText(good);
+    MW().PBSave_Action();
+    EXPECT_EQ(MW().gEdit, 3);
+    EXPECT_EQ(ReadFile(apps + u"/Foo.xml"), good.toUtf8());
+}
+
+TEST_F(PatchRoadTest, EmptyRootUrl_SaveOneSaysToSetItFirst_AndWritesNothing)
+{
+    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0"));
+    const QByteArray before = ReadFile(bundle + u"/Contents/Info.plist");
+    for (const QString& root : {u""_qs, u"  "_qs}) {
+        Verbaline::StrBBB = root;
+        Open(bundle);
+        user->ExpectMessage();
+        MW().PBSave_Action();
+        EXPECT_EQ(LastMessage(), Verbaline::StrRootUrlFirst);
+        EXPECT_EQ(MW().gEdit, 1);
+        EXPECT_TRUE(MW().PBSave->Enabled());
+        EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), before);
+        EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo_1.0.zip"));
+    }
+    // Set through the button, the root URL makes the preview sound again.
+    user->WillDoInModal([](fw::Window&) {
+        DlgRootUrlChange().EFRoot->SetText(u"www.example.com/apps/"_qs);
+        DlgRootUrlChange().PBOk_Action();
+    });
+    MW().PBChangeMainUrl_Action();
+    MW().PBSave_Action();
+    EXPECT_EQ(MW().gEdit, 2);
+    EXPECT_EQ(PlistString(ReadFile(bundle + u"/Contents/Info.plist"), "SUFeedURL"),
+              "http://www.example.com/apps/Foo/Foo.xml");
+}
+
+// Only a Sparkle.framework, or a folder holding one, is installed and
+// remembered; any other folder is said to be none and asked for again.
+TEST_F(PatchRoadTest, PickedFolder_CountsOnlyAsOrHoldingSparkleFramework)
+{
+    QDir(home->Documents() + u"/Sparkle.framework").removeRecursively();
+    const QString download = home->Path() + u"/Downloads/Sparkle-2.6.4";
+    MakeSparkleSource(download + u"/Sparkle.framework");
+    WriteFile(download + u"/CHANGELOG", "notes");
+    WriteFile(download + u"/bin/sign_update", "tool");
+    const QString other = home->Path() + u"/Downloads/Other";
+    WriteFile(other + u"/readme", "not a framework");
+
+    const QString bundle = MakeBundle(QStringLiteral("A.app"), PlistXml("1.0"));
+    user->WillChoose(bundle);
+    user->WillChoose(other);
+    user->ExpectMessage();
+    user->WillChoose(download);
+    user->ExpectMessage();
+    MW().PBOpenApp_Action();
+
+    ASSERT_EQ(user->messages.size(), 2u);
+    EXPECT_EQ(user->messages[0].text, u"Other: "_qs + Verbaline::StrNotSparkle);
+    EXPECT_EQ(user->messages[1].text, Verbaline::StrSparkleInstallOk);
+    EXPECT_EQ(user->dialogs[1].title, Verbaline::StrWhereIsSparkle);
+    EXPECT_EQ(user->dialogs[1].promptText, Verbaline::StrFindSparkle);
+    EXPECT_FALSE(Verbaline::StrWhereIsSparkle.isEmpty());
+    const QString installed = bundle + u"/Contents/MacOS/";
+    EXPECT_EQ(QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{u"Foo"_qs, u"Sparkle.framework"_qs}));
+    EXPECT_TRUE(QFileInfo(installed + u"Sparkle.framework/Versions/Current").isSymLink());
+    EXPECT_EQ(Verbaline::SparkleFolerPath, fw::FolderItem::FromPosix(download + u"/Sparkle.framework")->AbsolutePath());
+    EXPECT_TRUE(Verbaline::SparlkleFolderItemElsewhere);
+}
+
+} // namespace
