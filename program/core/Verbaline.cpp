@@ -171,6 +171,14 @@ void SetLangage()
                        u"enregistrez à nouveau.",
                        u"Der Appcast wurde nicht gespeichert: Dieser Text ist kein wohlgeformtes XML. Korrigieren "
                        u"Sie ihn und speichern Sie erneut."}(lang);
+        StrZipChanged = Tr{u"The appcast was not saved: the zip was changed or removed since it was made, so the "
+                           u"appcast would not describe it. Open the application again to make a new one.",
+                           u"L'appcast n'a pas été enregistré : le zip a été modifié ou supprimé depuis sa "
+                           u"création, l'appcast ne le décrirait donc pas. Ouvrez à nouveau l'application pour en "
+                           u"faire un nouveau.",
+                           u"Der Appcast wurde nicht gespeichert: Das Zip wurde seit seiner Erstellung geändert "
+                           u"oder entfernt, der Appcast würde es also nicht beschreiben. Öffnen Sie die Anwendung "
+                           u"erneut, um ein neues zu erstellen."}(lang);
         MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
         MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
         MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));

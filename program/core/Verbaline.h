@@ -41,7 +41,7 @@ struct State {
     // The folder dialog that asks for Sparkle.framework.
     QString StrFindSparkle, StrWhereIsSparkle, StrNotSparkle;
     // What stops the patch road before it writes anything wrong.
-    QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml;
+    QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml, StrZipChanged;
     // Never assigned: it stays empty in every language.
     QString StrNotAnApp;
 };
@@ -90,7 +90,7 @@ inline QString &StrFindSparkle = state.StrFindSparkle, &StrWhereIsSparkle = stat
                &StrNotSparkle = state.StrNotSparkle;
 inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleVersion = state.StrNoBundleVersion,
                &StrNotAFileNamePart = state.StrNotAFileNamePart, &StrRootUrlFirst = state.StrRootUrlFirst,
-               &StrNotXml = state.StrNotXml;
+               &StrNotXml = state.StrNotXml, &StrZipChanged = state.StrZipChanged;
 inline QString& StrNotAnApp = state.StrNotAnApp;
 
 // Puts every setting and text back to its value at the program's start.

@@ -554,6 +554,13 @@ void MW::PBSave_Action()
             fw::MsgBox(Verbaline::StrNotXml);
             return;
         }
+        // The appcast gives the archive's length: it is published only
+        // while the archive is still the one this pass made.
+        const auto zip = fw::GetFolderItem(SparkleModule::AppAbsolutePath + PrgName + u'_' + Version + u".zip");
+        if (!zip || !archiveMade_ || zip->FileIdentity() != archiveMade_ || fw::Str(zip->Length()) != LLLLLLChange) {
+            fw::MsgBox(zip ? zip->Name() + u": " + Verbaline::StrZipChanged : Verbaline::StrZipChanged);
+            return;
+        }
         // A failed write keeps the appcast on screen, to be saved again.
         if (const int code = WriteDocument(appcast, EditField1->Text())) {
             ShowWriteError(code);
@@ -605,6 +612,7 @@ QString MW::ZipAppFile(const QString& suffix)
             return QString();
         }
     }
+    archiveMade_ = zip->FileIdentity();
     return fw::Str(zip->Length());
 }
 
@@ -620,6 +628,7 @@ QString MW::CompressFile(const QString& suffix)
         p.chop(1);
 
     archiveBefore_ = std::nullopt;
+    archiveMade_ = std::nullopt;
     // An archive left under ditto's own name would pass for this run's when
     // ditto fails; one that cannot be removed is remembered.
     if (const auto folder = AppFolderItem->Parent())

@@ -73,6 +73,8 @@ private:
     // The file at the archive's name before ditto ran, if any: only a file
     // ditto writes anew is this pass's archive.
     std::optional<std::pair<quint64, quint64>> archiveBefore_;
+    // The archive this pass made, as the appcast describes it.
+    std::optional<std::pair<quint64, quint64>> archiveMade_;
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -1,7 +1,9 @@
 // What the road publishes is what the user meant: nothing is written or
 // kept that an updater would be misled by.
 #include "program/patcher/DlgRootUrlChange.h"
+
 #include "PatchRoad.h"
+#include <functional>
 
 using namespace patchroad;
 
@@ -143,6 +145,35 @@ TEST_F(PatchRoadTest, PickedFolder_CountsOnlyAsOrHoldingSparkleFramework)
     EXPECT_TRUE(QFileInfo(installed + u"Sparkle.framework/Versions/Current").isSymLink());
     EXPECT_EQ(Verbaline::SparkleFolerPath, fw::FolderItem::FromPosix(download + u"/Sparkle.framework")->AbsolutePath());
     EXPECT_TRUE(Verbaline::SparlkleFolderItemElsewhere);
+}
+
+// The appcast gives the zip's length; once the zip is no longer the one
+// made, the appcast is not published.
+TEST_F(PatchRoadTest, ZipChangedOrRemovedAfterSaveOne_TheAppcastIsNotSaved)
+{
+    const std::pair<const char*, std::function<void(const QString&)>> changes[] = {
+        {"removed", [](const QString& zip) { QFile::remove(zip); }},
+        {"rewritten", [](const QString& zip) { WriteFile(zip, "another archive"); }},
+        {"grown",
+         [](const QString& zip) {
+             QFile file(zip);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("more");
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Open(MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0")));
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2);
+        change(apps + u"/Foo_1.0.zip");
+        user->ExpectMessage();
+        MW().PBSave_Action();
+        EXPECT_TRUE(LastMessage().endsWith(Verbaline::StrZipChanged));
+        EXPECT_EQ(MW().gEdit, 2);
+        EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.xml"));
+        QDir(apps + u"/Foo.app").removeRecursively();
+    }
 }
 
 } // namespace
