@@ -7,6 +7,7 @@
 #include "program/extras/OpenRecentModule.h"
 #include "program/extras/SparkleModule.h"
 #include "program/extras/SplashScreen.h"
+#include "program/patcher/FeedUrls.h"
 #include "program/patcher/MW.h"
 #include "program/settings/PrefsDlg.h"
 #include "platform/framework/Graphics.h"
@@ -595,7 +596,7 @@ void App::DoPrefs()
         Unit = dlg.Unit;
         SparkleModule::CheckAtStart = dlg.CBUpdAtStart->Value();
         Orientation = dlg.Orientation;
-        Verbaline::StrBBB = dlg.EFRoot->Text();
+        Verbaline::StrBBB = FeedUrls::Cleaned(dlg.EFRoot->Text());
         if (PrinterExist && PtrSp) {
             PtrSp->SetLandscape(Orientation == 2);
             HorizontalResolution = PtrSp->HorizontalResolution();
