@@ -7,6 +7,7 @@
 #include "program/extras/OpenRecentModule.h"
 #include "program/extras/SparkleModule.h"
 #include "program/extras/SplashScreen.h"
+#include "program/patcher/FeedUrls.h"
 #include "program/patcher/MW.h"
 #include "program/settings/PrefsDlg.h"
 #include "platform/framework/Graphics.h"
@@ -423,6 +424,16 @@ bool App::WritePreferences()
         WarnPreferencesFileUnreachable(preferencesUnreachableTold_);
         return false;
     }
+    // The reader goes by line position: a value spread over two lines would
+    // shift every later setting, so each value loses its line breaks (the
+    // next-line character and the Unicode separators included).
+    const auto oneLine = [](QString value) {
+        value.removeIf([](QChar c) {
+            return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+                   c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+        return value;
+    };
     // The stream writes a temporary file that replaces the old one only when
     // closed, so a failed write leaves the previous file whole.
     std::unique_ptr<fw::TextOutputStream> out;
@@ -447,13 +458,13 @@ bool App::WritePreferences()
         out->WriteLine(QStringLiteral("NbrRecents"));
         out->WriteLine(fw::Str(OpenRecentModule::NbrRecents));
         for (int i = 1; i <= OpenRecentModule::NbrRecents; ++i)
-            out->WriteLine(OpenRecentModule::FilePathName[i - 1]);
+            out->WriteLine(oneLine(OpenRecentModule::FilePathName[i - 1]));
         out->WriteLine(fw::Str(OpenRecentModule::IndexDefaultRecent));
         SparkleModule::WriteCheckStartPrefs(*out);
-        out->WriteLine(Verbaline::StrBBB);
+        out->WriteLine(oneLine(Verbaline::StrBBB));
         if (Verbaline::SparlkleFolderItemElsewhere) {
             out->WriteLine(QStringLiteral("1"));
-            out->Write(Verbaline::SparkleFolerPath);
+            out->Write(oneLine(Verbaline::SparkleFolerPath));
         } else {
             out->WriteLine(QStringLiteral("0"));
         }
@@ -585,7 +596,7 @@ void App::DoPrefs()
         Unit = dlg.Unit;
         SparkleModule::CheckAtStart = dlg.CBUpdAtStart->Value();
         Orientation = dlg.Orientation;
-        Verbaline::StrBBB = dlg.EFRoot->Text();
+        Verbaline::StrBBB = FeedUrls::Cleaned(dlg.EFRoot->Text());
         if (PrinterExist && PtrSp) {
             PtrSp->SetLandscape(Orientation == 2);
             HorizontalResolution = PtrSp->HorizontalResolution();

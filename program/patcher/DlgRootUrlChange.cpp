@@ -1,6 +1,7 @@
 #include "program/patcher/DlgRootUrlChange.h"
 
 #include "program/core/Verbaline.h"
+#include "program/patcher/FeedUrls.h"
 
 namespace {
 fw::Window::Design DialogDesign()
@@ -42,10 +43,19 @@ void DlgRootUrlChange::_CreateControls0()
     PBCancel->Action = [this] { PBCancel_Action(); };
 }
 
-void DlgRootUrlChange::Event_Activate() { EFRoot->SetText(Verbaline::StrBBB); }
+// Filled once per opening: coming back to the dialog from another window
+// keeps what the user typed.
+void DlgRootUrlChange::ShowModalWithRootUrl()
+{
+    EFRoot->SetText(Verbaline::StrBBB);
+    ShowModal();
+}
 
 void DlgRootUrlChange::PBOk_Action()
 {
+    // What OK confirms is the URL without blanks around it or a pasted line
+    // break: the field's text is what the caller stores.
+    EFRoot->SetText(FeedUrls::Cleaned(EFRoot->Text()));
     IsOk = true;
     Hide();
 }

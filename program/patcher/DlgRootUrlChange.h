@@ -15,9 +15,10 @@ public:
     fw::PushButton* PBOk = nullptr;
     fw::PushButton* PBCancel = nullptr;
 
+    // Shows the stored root URL in EFRoot and runs the dialog modally.
+    void ShowModalWithRootUrl();
     void PBOk_Action();
     void PBCancel_Action();
-    void Event_Activate() override;
     // The close box ends the run like Cancel.
     void Event_Close() override;
 

@@ -310,3 +310,32 @@ TEST_F(PreferencesFile, TheRootUrlSurvivesARestart)
     EXPECT_EQ(Verbaline::StrBBB, QStringLiteral("updates.example.org/apps/"));
     EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://updates.example.org/apps/Program_X.X.X.zip"));
 }
+
+// A value spread over two lines would shift every later setting.
+TEST_F(PreferencesFile, LineBreaksInAValueAreNotWritten_SoEveryLaterSettingReadsBack)
+{
+    Open();
+    OpenRecentModule::InitRecents();
+    OpenRecentModule::AddRecent(QStringLiteral("Root:a\r\nb.app:"));
+    OpenRecentModule::AddRecent(QStringLiteral("Root:c\u2028d.app:"));
+    OpenRecentModule::IndexDefaultRecent = 1;
+    SparkleModule::CheckAtStart = true;
+    Verbaline::StrBBB = QStringLiteral("www.example.com/apps/\n");
+    Verbaline::SparlkleFolderItemElsewhere = true;
+    Verbaline::SparkleFolerPath = QStringLiteral("Root:home:ann:\rSparkle.framework:\n");
+    ASSERT_TRUE(App().WritePreferences());
+    EXPECT_EQ(PrefsBytes().count('\n'), 22) << "every value on one line";
+
+    OpenRecentModule::InitRecents();
+    SparkleModule::CheckAtStart = false;
+    Verbaline::StrBBB.clear();
+    Verbaline::SparkleFolerPath.clear();
+    App().ReadPreferences();
+    EXPECT_EQ(OpenRecentModule::FilePathName,
+              QStringList({QStringLiteral("Root:ab.app:"), QStringLiteral("Root:cd.app:")}));
+    EXPECT_EQ(OpenRecentModule::IndexDefaultRecent, 1);
+    EXPECT_TRUE(SparkleModule::CheckAtStart);
+    EXPECT_EQ(Verbaline::StrBBB, QStringLiteral("www.example.com/apps/"));
+    EXPECT_TRUE(Verbaline::SparlkleFolderItemElsewhere);
+    EXPECT_EQ(Verbaline::SparkleFolerPath, QStringLiteral("Root:home:ann:Sparkle.framework:"));
+}

@@ -3,8 +3,11 @@
 #include "program/core/Verbaline.h"
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
+#include "program/settings/PrefsDlg.h"
 
 #include <QFile>
+
+#include <functional>
 
 using RootUrlDialog = ProgramFixture;
 
@@ -31,15 +34,12 @@ TEST_F(RootUrlDialog, OkBeforeAnyOpenStoresTheUrlAndRecomposesTheZipUrl)
     EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://www.example.org/Tools/_.zip"));
 }
 
-TEST_F(RootUrlDialog, OkWithTheTextUnchangedStillWritesThePreferences)
+TEST_F(RootUrlDialog, OkWithTheStoredUrlStillWritesThePreferences)
 {
     Open();
     Verbaline::StrBBB = QStringLiteral("same/");
     QFile::remove(PrefsPath());
-    user->WillDoInModal([](fw::Window&) {
-        EXPECT_EQ(DlgRootUrlChange().EFRoot->Text(), QStringLiteral("same/")) << "Activate refreshes the field";
-        DlgRootUrlChange().PBOk->Push();
-    });
+    user->WillDoInModal(TypeAndPress(QStringLiteral("same/"), true));
     MW().PBChangeMainUrl->Push();
     EXPECT_TRUE(PrefsBytes().contains("\nsame/\n"));
 }
@@ -60,18 +60,76 @@ TEST_F(RootUrlDialog, CancelAndTheCloseBoxChangeNothing)
     EXPECT_FALSE(QFile::exists(PrefsPath()));
 }
 
-TEST_F(RootUrlDialog, ReturnPressesOkAndTypedTextIsReplacedOnReactivation)
+TEST_F(RootUrlDialog, ReturnPressesOk)
 {
     Open();
     EXPECT_TRUE(DlgRootUrlChange().PBOk->IsDefault());
     EXPECT_FALSE(DlgRootUrlChange().PBCancel->IsCancel());
+}
+
+// The field shows the stored root URL each time the dialog opens; coming back
+// to it from another window keeps what was typed.
+TEST_F(RootUrlDialog, TheFieldIsFilledWhenTheDialogOpensAndKeepsTypedTextOnReactivation)
+{
+    Open();
     Verbaline::StrBBB = QStringLiteral("stored/");
     user->WillDoInModal([](fw::Window& w) {
+        EXPECT_EQ(DlgRootUrlChange().EFRoot->Text(), QStringLiteral("stored/"));
         DlgRootUrlChange().EFRoot->Type(QStringLiteral("typed/"));
         w.RaiseDeactivate();
         w.RaiseActivate();
+        EXPECT_EQ(DlgRootUrlChange().EFRoot->Text(), QStringLiteral("typed/"));
+        DlgRootUrlChange().PBOk->Push();
+    });
+    DlgRootUrlChange().ShowModalWithRootUrl();
+    EXPECT_TRUE(DlgRootUrlChange().IsOk);
+    EXPECT_EQ(DlgRootUrlChange().EFRoot->Text(), QStringLiteral("typed/"));
+
+    // Opened again: the stored root URL, not what was typed last time.
+    user->WillDoInModal([](fw::Window&) {
         EXPECT_EQ(DlgRootUrlChange().EFRoot->Text(), QStringLiteral("stored/"));
         DlgRootUrlChange().PBCancel->Push();
     });
-    MW().PBChangeMainUrl->Push();
+    DlgRootUrlChange().ShowModalWithRootUrl();
+    EXPECT_FALSE(DlgRootUrlChange().IsOk);
+}
+
+// A pasted line break or blanks around the URL never reach the stored root
+// URL, whichever dialog confirmed it; the scheme typed stays.
+TEST_F(RootUrlDialog, BothDialogsStoreTheRootUrlWithoutBlanksOrControlCharacters)
+{
+    Open();
+    App().PrinterExist = false;
+    const QString pasted = QStringLiteral("  https://updates.example.org/apps/\r\n");
+    const QString clean = QStringLiteral("https://updates.example.org/apps/");
+    const struct {
+        const char* name;
+        std::function<void()> confirm; // pastes into the dialog's field and presses OK
+    } roads[] = {
+        {"root URL dialog",
+         [&] {
+             user->WillDoInModal([&](fw::Window&) {
+                 DlgRootUrlChange().EFRoot->SetText(pasted);
+                 DlgRootUrlChange().PBOk->Push();
+             });
+             MW().PBChangeMainUrl->Push();
+             EXPECT_EQ(MW().STURLPath->Text(), clean + QStringLiteral("Tools/_.zip"));
+         }},
+        {"preferences dialog",
+         [&] {
+             user->WillDoInModal([&](fw::Window&) {
+                 PrefsDlg().EFRoot->SetText(pasted);
+                 PrefsDlg().PBOk->Push();
+             });
+             App().DoPrefs();
+         }},
+    };
+    MW().EFFolderName->SetText(QStringLiteral("Tools"));
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        Verbaline::StrBBB = QStringLiteral("before/");
+        road.confirm();
+        EXPECT_EQ(Verbaline::StrBBB, clean);
+        EXPECT_TRUE(PrefsBytes().contains("\nhttps://updates.example.org/apps/\n1\n"));
+    }
 }

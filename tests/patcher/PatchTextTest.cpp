@@ -24,11 +24,6 @@ TEST(FeedUrlsTest, ComposesTheFourUrlsFromRootFolderNameAndVersion)
         {"empty folder: directly under the root", u"www.example.com/"_qs, u""_qs, u"Foo"_qs, u"1.2."_qs,
          u"http://www.example.com/"_qs, u"http://www.example.com/Foo.xml"_qs,
          u"http://www.example.com/DescriptionFoo.html"_qs, u"http://www.example.com/Foo_1.2..zip"_qs},
-        {"empty root", u""_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs, u"http://Foo/"_qs, u"http://Foo/Foo.xml"_qs,
-         u"http://Foo/DescriptionFoo.html"_qs, u"http://Foo/Foo_1.zip"_qs},
-        {"root without a slash is used as typed", u"www.example.com"_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs,
-         u"http://www.example.comFoo/"_qs, u"http://www.example.comFoo/Foo.xml"_qs,
-         u"http://www.example.comFoo/DescriptionFoo.html"_qs, u"http://www.example.comFoo/Foo_1.zip"_qs},
         {"blanks, & and # are encoded; the folder keeps its slashes", u"h.org/a&b/"_qs, u"My Apps/2024"_qs,
          u"R&D Tool#1"_qs, u"1.0."_qs, u"http://h.org/a&b/My%20Apps/2024/"_qs,
          u"http://h.org/a&b/My%20Apps/2024/R%26D%20Tool%231.xml"_qs,
@@ -37,6 +32,15 @@ TEST(FeedUrlsTest, ComposesTheFourUrlsFromRootFolderNameAndVersion)
         {"non-ASCII letters as UTF-8; a slash in a name is encoded", u"h.org/"_qs, u"aaa"_qs, u"Été/x"_qs, u"2"_qs,
          u"http://h.org/aaa/"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx.xml"_qs,
          u"http://h.org/aaa/Description%C3%89t%C3%A9%2Fx.html"_qs, u"http://h.org/aaa/%C3%89t%C3%A9%2Fx_2.zip"_qs},
+        {"root without a slash gets one", u"www.example.com"_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs,
+         u"http://www.example.com/Foo/"_qs, u"http://www.example.com/Foo/Foo.xml"_qs,
+         u"http://www.example.com/Foo/DescriptionFoo.html"_qs, u"http://www.example.com/Foo/Foo_1.zip"_qs},
+        {"root without a slash, empty folder", u"www.example.com/apps"_qs, u""_qs, u"Foo"_qs, u"1"_qs,
+         u"http://www.example.com/apps/"_qs, u"http://www.example.com/apps/Foo.xml"_qs,
+         u"http://www.example.com/apps/DescriptionFoo.html"_qs, u"http://www.example.com/apps/Foo_1.zip"_qs},
+        // No host: the gap shows instead of the folder passing for one.
+        {"empty root", u""_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs, u"http:///Foo/"_qs, u"http:///Foo/Foo.xml"_qs,
+         u"http:///Foo/DescriptionFoo.html"_qs, u"http:///Foo/Foo_1.zip"_qs},
     };
     for (const UrlCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,6 +49,54 @@ TEST(FeedUrlsTest, ComposesTheFourUrlsFromRootFolderNameAndVersion)
         EXPECT_EQ(FeedUrls::Appcast(base, c.name), c.appcast);
         EXPECT_EQ(FeedUrls::ReleaseNotes(base, c.name), c.notes);
         EXPECT_EQ(FeedUrls::Zip(base, c.name, c.version), c.zip);
+    }
+}
+
+TEST(FeedUrlsTest, OneSlashJoinsRootAndFolder_WithoutBlanksControlCharactersOrASecondScheme)
+{
+    struct BaseCase {
+        const char* what;
+        QString root, folder, base;
+    };
+    const BaseCase cases[] = {
+        {"folder with slashes around it", u"h.org/"_qs, u"/apps/"_qs, u"http://h.org/apps/"_qs},
+        {"inner slashes stay, empty segments go", u"h.org"_qs, u"//a/b//c/"_qs, u"http://h.org/a/b/c/"_qs},
+        {"folder of slashes only", u"h.org/"_qs, u"///"_qs, u"http://h.org/"_qs},
+        {"root with several final slashes", u"h.org/x//"_qs, u"apps"_qs, u"http://h.org/x/apps/"_qs},
+        {"blanks around both", u"  h.org/x  "_qs, u" My Apps "_qs, u"http://h.org/x/My%20Apps/"_qs},
+        {"pasted line breaks", u"h.org/x/\r\n"_qs, u"apps\n"_qs, u"http://h.org/x/apps/"_qs},
+        {"control characters inside", u"h.o\trg/\x7f"_qs, u"ap\u0085ps\u2028"_qs, u"http://h.org/apps/"_qs},
+        {"a typed scheme is kept", u"https://h.org/apps/"_qs, u"Foo"_qs, u"https://h.org/apps/Foo/"_qs},
+        {"a typed scheme keeps its letters", u" HTTP://h.org"_qs, u""_qs, u"HTTP://h.org/"_qs},
+        {"a port is no scheme", u"localhost:8080/"_qs, u""_qs, u"http://localhost:8080/"_qs},
+        {"only a scheme", u"https://"_qs, u"a"_qs, u"https:///a/"_qs},
+    };
+    for (const BaseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FeedUrls::Base(Template, c.root, c.folder), c.base);
+    }
+}
+
+TEST(FeedUrlsTest, ARootIsSetOnlyWhenItNamesAHost)
+{
+    const struct {
+        QString root;
+        bool set;
+    } cases[] = {
+        {u"www.example.com/"_qs, true},
+        {u"https://h.org"_qs, true},
+        {u"h"_qs, true},
+        {u""_qs, false},
+        {u" \r\n\t "_qs, false},
+        {u"http://"_qs, false},
+        {u" https:// \n"_qs, false},
+        {u"/"_qs, false},
+        {u"/apps/"_qs, false},
+        {u"ftp:///apps"_qs, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root.toStdString());
+        EXPECT_EQ(FeedUrls::RootIsSet(c.root), c.set);
     }
 }
 
