@@ -154,8 +154,13 @@ void App::Event_Open()
     SparkleModule::InitSparkle();
     // Lay out the main window and show the pattern of a zip's URL.
     MW().DoResize();
-    MW().STURLPath->SetText(fw::Replace(Verbaline::StrPlistPath, QStringLiteral("aaa/"), Verbaline::StrBBB) +
-                            QStringLiteral("Program_X.X.X.zip"));
+    // A root URL is joined as the patch joins it; without one the pattern
+    // shows where it goes.
+    const QString pattern = QStringLiteral("Program_X.X.X.zip");
+    MW().STURLPath->SetText(FeedUrls::RootIsSet(Verbaline::StrBBB)
+                                ? FeedUrls::Base(Verbaline::StrPlistPath, Verbaline::StrBBB, QString()) + pattern
+                                : fw::Replace(Verbaline::StrPlistPath, QStringLiteral("aaa/"), Verbaline::StrBBB) +
+                                      pattern);
 }
 
 bool App::Event_CancelClose() { return DoClose(); }

@@ -270,8 +270,6 @@ bool IsWellFormedXml(const QString& text)
     return !reader.hasError();
 }
 
-// The root URL with something in it: a feed URL without a host names nothing.
-bool RootIsSet(const QString& root) { return !root.trimmed().isEmpty(); }
 } // namespace
 
 void MW::PBOpenApp_Action()
@@ -522,7 +520,7 @@ void MW::PBSave_Action()
             return;
         }
         // A feed URL without a host would send every update check nowhere.
-        if (!RootIsSet(passRoot_)) {
+        if (!FeedUrls::RootIsSet(passRoot_)) {
             fw::MsgBox(Verbaline::StrRootUrlFirst);
             return;
         }
@@ -646,7 +644,7 @@ QString MW::CompressFile(const QString& suffix)
 
 void MW::PBChangeMainUrl_Action()
 {
-    DlgRootUrlChange().ShowModal();
+    DlgRootUrlChange().ShowModalWithRootUrl();
     if (DlgRootUrlChange().IsOk) {
         Verbaline::StrBBB = DlgRootUrlChange().EFRoot->Text();
         App().WritePreferences();

@@ -176,4 +176,34 @@ TEST_F(PatchRoadTest, ZipChangedOrRemovedAfterSaveOne_TheAppcastIsNotSaved)
     }
 }
 
+// The root URL dialog opens on the stored root URL; what is typed there is
+// stored on one line, and a scheme typed with it is kept.
+TEST_F(PatchRoadTest, RootUrlThroughTheButton_OpensOnTheStoredOne_KeepsATypedScheme_AndNoLineBreak)
+{
+    const QString bundle = MakeBundle(QStringLiteral("Foo.app"), PlistXml("1.0"));
+    Open(bundle);
+    QString shown;
+    user->WillDoInModal([&shown](fw::Window&) {
+        shown = DlgRootUrlChange().EFRoot->Text();
+        DlgRootUrlChange().PBOk_Action();
+    });
+    MW().PBChangeMainUrl_Action();
+    EXPECT_EQ(shown, u"www.example.com/apps/"_qs);
+    EXPECT_TRUE(ReadFile(home->Config() + u"/Tinkerloft/MacPrefsFeedwright.txt").contains("\nwww.example.com/apps/\n"));
+
+    user->WillDoInModal([](fw::Window&) {
+        DlgRootUrlChange().EFRoot->SetText(u" https://secure.example.com/apps\r\n"_qs);
+        DlgRootUrlChange().PBOk_Action();
+    });
+    MW().PBChangeMainUrl_Action();
+    EXPECT_EQ(Verbaline::StrBBB, u"https://secure.example.com/apps"_qs);
+    MW().PBSave_Action();
+    EXPECT_EQ(PlistString(ReadFile(bundle + u"/Contents/Info.plist"), "SUFeedURL"),
+              "https://secure.example.com/apps/Foo/Foo.xml");
+    MW().PBSave_Action();
+    QString xmlError;
+    EXPECT_EQ(ParseAppcast(ReadFile(apps + u"/Foo.xml"), xmlError).url,
+              u"https://secure.example.com/apps/Foo/Foo_1.0.zip"_qs);
+}
+
 } // namespace
