@@ -38,6 +38,8 @@ struct State {
     // The patcher.
     QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp, StrOutsideTheBundle,
         StrNotAPropertyList;
+    // Causes of a failed write.
+    QString StrDiskFull, StrQuotaExceeded, StrFileTooLarge, StrReadOnlyVolume;
     // Never assigned: they stay empty in every language.
     QString StrNotAnApp, StrFindSparkle, StrWhereIsSparkle;
 };
@@ -82,6 +84,8 @@ inline QString &StrSparkleInstallOk = state.StrSparkleInstallOk,
                &StrSparkleAlereadyThere = state.StrSparkleAlereadyThere, &StrAbetterHTML = state.StrAbetterHTML,
                &StrNextApp = state.StrNextApp, &StrOutsideTheBundle = state.StrOutsideTheBundle,
                &StrNotAPropertyList = state.StrNotAPropertyList;
+inline QString &StrDiskFull = state.StrDiskFull, &StrQuotaExceeded = state.StrQuotaExceeded,
+               &StrFileTooLarge = state.StrFileTooLarge, &StrReadOnlyVolume = state.StrReadOnlyVolume;
 inline QString &StrNotAnApp = state.StrNotAnApp, &StrFindSparkle = state.StrFindSparkle,
                &StrWhereIsSparkle = state.StrWhereIsSparkle;
 
@@ -101,5 +105,9 @@ struct Tr {
 void SetLangage();
 // Shows or hides the tools palette: the palette stays hidden in this program.
 void ShowTools(bool show);
+
+// What a file error code means, in the current language: the text of each
+// framework code, or UnKnownError with the number for any other code.
+QString FileErrorText(int code);
 
 } // namespace Verbaline

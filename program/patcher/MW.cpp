@@ -179,7 +179,15 @@ std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
     return plist.Text();
 }
 
-void ShowWriteError(int code) { fw::MsgBox(Verbaline::WriteFileError + u"n°" + fw::Str(code)); }
+// The code, then what it means; an unknown code's text would only repeat
+// the number.
+void ShowWriteError(int code)
+{
+    QString message = Verbaline::WriteFileError + u"n°" + fw::Str(code);
+    if (fw::ErrorCode::IsNamed(code))
+        message += u" (" + Verbaline::FileErrorText(code) + u")";
+    fw::MsgBox(message);
+}
 
 // Writes a document to item anew, text as stored or bytes as they are; the
 // error code, 0 on success.
