@@ -121,10 +121,12 @@ void InstallSignalCleanup(const std::string& destination, const std::string& sou
 
 bool RemoveOlderDestination(const char* destination, const char* source)
 {
-    // lstat, stat and unlink only: async-signal-safe.
+    // lstat, stat and unlink only: async-signal-safe. lstat, so that a link
+    // is seen as the link it is (unlink would remove the link, never what it
+    // leads to, and a link is no archive this program wrote).
     struct stat dst;
     struct stat src;
-    if (lstat(destination, &dst) != 0 || S_ISDIR(dst.st_mode))
+    if (lstat(destination, &dst) != 0 || !S_ISREG(dst.st_mode))
         return false;
     if (source[0] != '\0' && stat(source, &src) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
         return false;

@@ -73,16 +73,17 @@ private:
 
 // Makes SIGINT, SIGTERM and SIGHUP remove a named temporary archive before
 // the process ends. Given the run's destination (and source), they also
-// remove an older file at the destination, as a failed run does (see
+// remove an older regular file at the destination, as a failed run does (see
 // RemoveOlderDestination), until the new archive has taken its name; from
 // then on the destination is this run's archive and stays. For the ditto
 // program; a library user decides for itself.
 void InstallSignalCleanup(const std::string& destination = {}, const std::string& source = {});
 
-// Removes what is at destination unless it is a folder or source itself
-// (ditto -c -k file file): the program that runs ditto takes an archive's
-// presence as success, so a failed run must not leave an older one there.
-// Returns whether something was removed. Async-signal-safe.
+// Removes a regular file at destination, unless it is source itself (ditto
+// -c -k file file): the program that runs ditto takes an archive's presence
+// as success, so a failed run must not leave an older one there. Anything
+// else at destination (a folder, a symlink to anything or to nothing) is left
+// exactly as it is. Returns whether something was removed. Async-signal-safe.
 bool RemoveOlderDestination(const char* destination, const char* source);
 
 // The signals that InstallSignalCleanup() handles.

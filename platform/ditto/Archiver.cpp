@@ -97,8 +97,8 @@ bool Archiver::Run()
 
 void Archiver::RemoveStaleDestination()
 {
-    // An older file at DST would pass for this run's archive. Never remove a
-    // folder, nor SRC itself (ditto -c -k file file).
+    // An older archive at DST would pass for this run's. Only a regular file
+    // is removed, never SRC itself (ditto -c -k file file), a folder or a link.
     if (RemoveOlderDestination(options_.destination.c_str(), options_.source.c_str()))
         warnings_.push_back("removed the older '" + options_.destination +
                             "', so that no archive is taken "

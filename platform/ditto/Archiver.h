@@ -27,7 +27,9 @@
 //
 // A failed run leaves no archive at DST: not the new one (never renamed into
 // place), and not an older file of that name either, since the program that
-// runs ditto takes an archive's presence as success.
+// runs ditto takes an archive's presence as success. Only a regular file is
+// removed: a folder, or a symlink to anything, at DST stays as it was. Until
+// the new archive is complete, an older one at DST is not touched.
 #include "platform/ditto/ArchiveFile.h"
 #include "platform/ditto/CompressionPipeline.h"
 #include "platform/ditto/FileTree.h"

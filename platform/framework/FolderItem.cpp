@@ -40,11 +40,17 @@ int FromErrno(int err)
         return FileNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
         return AccessDenied;
     case ENOMEM:
-    case EFBIG:
         return NotEnoughMemory;
+    case ENOSPC:
+        return DiskFull;
+    case EDQUOT:
+        return QuotaExceeded;
+    case EFBIG:
+        return FileTooLarge;
+    case EROFS:
+        return ReadOnlyVolume;
     case EBUSY:
     case ETXTBSY:
     case EEXIST:
@@ -60,6 +66,11 @@ int FromErrno(int err)
     default:
         return -1000 - err;
     }
+}
+
+bool IsNamed(int code)
+{
+    return (code >= DestinationDoesNotExist && code <= ReadOnlyVolume) || code == SystemAccessDenied;
 }
 } // namespace ErrorCode
 

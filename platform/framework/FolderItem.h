@@ -24,11 +24,22 @@ constexpr int AccessDenied = 102;
 constexpr int NotEnoughMemory = 103;
 constexpr int FileInUse = 104;
 constexpr int InvalidName = 105;
+// Why a write failed, where the user can do something about it: the volume
+// is full (ENOSPC), the user's disk quota is used up (EDQUOT), the file would
+// pass the largest size allowed (EFBIG: the process's or the file system's
+// limit), the volume takes no writes (EROFS).
+constexpr int DiskFull = 106;
+constexpr int QuotaExceeded = 107;
+constexpr int FileTooLarge = 108;
+constexpr int ReadOnlyVolume = 109;
 // The system's own code for a refused access; no operation here gives it,
 // but a warning names it like AccessDenied.
 constexpr int SystemAccessDenied = -5000;
 // Codes of other failures: -1000 - errno, so they stay distinct and negative.
 int FromErrno(int err);
+// True for the codes named above but None; false for errno-based codes and
+// any other number.
+bool IsNamed(int code);
 } // namespace ErrorCode
 
 class FolderItem : public std::enable_shared_from_this<FolderItem> {

@@ -548,33 +548,10 @@ bool App::CheckFileError(const fw::FolderItemRef& f)
     const int code = f->LastErrorCode();
     if (code == 0)
         return true;
-    QString text;
-    switch (code) {
-    case fw::ErrorCode::DestinationDoesNotExist:
-        text = Verbaline::StrDestDoesNotExistError;
-        break;
-    case fw::ErrorCode::FileNotFound:
-        text = Verbaline::StrFileNotFound;
-        break;
-    case fw::ErrorCode::AccessDenied:
-        text = Verbaline::StrAccessDenied + (PrefsFolder ? PrefsFolder->AbsolutePath() : QString());
-        break;
-    case fw::ErrorCode::NotEnoughMemory:
-        text = Verbaline::StrNotEnoughMemory;
-        break;
-    case fw::ErrorCode::FileInUse:
-        text = Verbaline::StrFileInUse;
-        break;
-    case fw::ErrorCode::InvalidName:
-        text = Verbaline::StrInvalidName;
-        break;
-    case fw::ErrorCode::SystemAccessDenied:
-        text = Verbaline::StrAccessDenied;
-        break;
-    default:
-        text = Verbaline::UnKnownError + QStringLiteral(" (") + fw::Str(code) + QStringLiteral(").");
-        break;
-    }
+    QString text = Verbaline::FileErrorText(code);
+    // Where the user can mend the access: the preferences folder.
+    if (code == fw::ErrorCode::AccessDenied && PrefsFolder)
+        text += PrefsFolder->AbsolutePath();
     fw::MsgBox(f->DisplayName() + QStringLiteral(": ") + text, fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
                Verbaline::Warning + QStringLiteral(" !"));
     return false;

@@ -6,6 +6,7 @@
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
 #include "program/settings/PrefsDlg.h"
+#include "platform/framework/FolderItem.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/TextFunctions.h"
 
@@ -205,6 +206,14 @@ void SetLangage()
                                  u"de liste de propriétés. Corrigez-le et enregistrez à nouveau.",
                                  u"Die Info.plist wurde nicht gespeichert: Dieser Text ist kein Wörterbuch einer "
                                  u"Eigenschaftsliste. Korrigieren Sie ihn und speichern Sie erneut."}(lang);
+
+        // Causes of a failed write.
+        StrDiskFull = Tr{u"The disk is full", u"Le disque est plein", u"Der Datenträger ist voll"}(lang);
+        StrQuotaExceeded = Tr{u"The disk quota is exceeded", u"Le quota de disque est dépassé",
+                              u"Das Speicherkontingent ist überschritten"}(lang);
+        StrFileTooLarge = Tr{u"File too large", u"Fichier trop volumineux", u"Datei zu groß"}(lang);
+        StrReadOnlyVolume =
+            Tr{u"The volume is read-only", u"Le volume est en lecture seule", u"Das Volume ist schreibgeschützt"}(lang);
     }
 
     // For every language value: result codes, buttons, the key line and the
@@ -227,8 +236,35 @@ void SetLangage()
 
 void ShowTools(bool show) { (void)show; }
 
-void ResetState() { state = State{}; }
+QString FileErrorText(int code)
+{
+    switch (code) {
+    case fw::ErrorCode::DestinationDoesNotExist:
+        return StrDestDoesNotExistError;
+    case fw::ErrorCode::FileNotFound:
+        return StrFileNotFound;
+    case fw::ErrorCode::AccessDenied:
+    case fw::ErrorCode::SystemAccessDenied:
+        return StrAccessDenied;
+    case fw::ErrorCode::NotEnoughMemory:
+        return StrNotEnoughMemory;
+    case fw::ErrorCode::FileInUse:
+        return StrFileInUse;
+    case fw::ErrorCode::InvalidName:
+        return StrInvalidName;
+    case fw::ErrorCode::DiskFull:
+        return StrDiskFull;
+    case fw::ErrorCode::QuotaExceeded:
+        return StrQuotaExceeded;
+    case fw::ErrorCode::FileTooLarge:
+        return StrFileTooLarge;
+    case fw::ErrorCode::ReadOnlyVolume:
+        return StrReadOnlyVolume;
+    default:
+        return UnKnownError + QStringLiteral(" (") + fw::Str(code) + QStringLiteral(").");
+    }
+}
 
-QString FileErrorText(int code) { return UnKnownError + u" (" + fw::Str(code) + u")."; }
+void ResetState() { state = State{}; }
 
 } // namespace Verbaline

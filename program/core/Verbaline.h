@@ -42,6 +42,8 @@ struct State {
     QString StrFindSparkle, StrWhereIsSparkle, StrNotSparkle;
     // What stops the patch road before it writes anything wrong.
     QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml, StrZipChanged;
+    // Causes of a failed write.
+    QString StrDiskFull, StrQuotaExceeded, StrFileTooLarge, StrReadOnlyVolume;
     // Never assigned: it stays empty in every language.
     QString StrNotAnApp;
 };
@@ -91,13 +93,12 @@ inline QString &StrFindSparkle = state.StrFindSparkle, &StrWhereIsSparkle = stat
 inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleVersion = state.StrNoBundleVersion,
                &StrNotAFileNamePart = state.StrNotAFileNamePart, &StrRootUrlFirst = state.StrRootUrlFirst,
                &StrNotXml = state.StrNotXml, &StrZipChanged = state.StrZipChanged;
+inline QString &StrDiskFull = state.StrDiskFull, &StrQuotaExceeded = state.StrQuotaExceeded,
+               &StrFileTooLarge = state.StrFileTooLarge, &StrReadOnlyVolume = state.StrReadOnlyVolume;
 inline QString& StrNotAnApp = state.StrNotAnApp;
 
 // Puts every setting and text back to its value at the program's start.
 void ResetState();
-
-// TEMP until merged: the cause of a file error code.
-QString FileErrorText(int code);
 
 // One text in the three languages; the language index picks it (English
 // for any index but 1 and 2).
@@ -112,5 +113,9 @@ struct Tr {
 void SetLangage();
 // Shows or hides the tools palette: the palette stays hidden in this program.
 void ShowTools(bool show);
+
+// What a file error code means, in the current language: the text of each
+// framework code, or UnKnownError with the number for any other code.
+QString FileErrorText(int code);
 
 } // namespace Verbaline

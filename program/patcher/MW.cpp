@@ -173,7 +173,25 @@ std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
     return plist.Text();
 }
 
-void ShowWriteError(int code) { fw::MsgBox(Verbaline::WriteFileError + u"n°" + fw::Str(code)); }
+// What a file error code means for an item; a refused access names the
+// folder whose rights to adjust.
+QString CauseOf(int code, const fw::FolderItemRef& folder)
+{
+    QString cause = Verbaline::FileErrorText(code);
+    if (code == fw::ErrorCode::AccessDenied && folder)
+        cause += folder->AbsolutePath();
+    return cause;
+}
+
+// The code, then what it means; an unknown code's text would only repeat
+// the number.
+void ShowWriteError(int code, const fw::FolderItemRef& item)
+{
+    QString message = Verbaline::WriteFileError + u"n°" + fw::Str(code);
+    if (fw::ErrorCode::IsNamed(code))
+        message += u" (" + CauseOf(code, item ? item->Parent() : nullptr) + u")";
+    fw::MsgBox(message);
+}
 
 // Writes a document to item anew, text as stored or bytes as they are; the
 // error code, 0 on success.
@@ -412,7 +430,8 @@ void MW::PBOpenApp_Action()
         fw::MsgBox(Verbaline::StrSparkleAlereadyThere);
     } else if (error != 0) {
         // A bundle without its framework must not be published: no Save.
-        fw::MsgBox(Verbaline::StrSparkleCopyFailed + Verbaline::FileErrorText(error));
+        fw::MsgBox(Verbaline::StrSparkleCopyFailed +
+                   CauseOf(error, fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:")));
         CanChange = false;
         PBSave->SetEnabled(false);
         PBChangeMainUrl->SetEnabled(false);
@@ -530,7 +549,7 @@ void MW::PBSave_Action()
             return;
         }
         if (const int code = WriteDocument(FolderPLIST, infoPlist)) {
-            ShowWriteError(code);
+            ShowWriteError(code, FolderPLIST);
             return;
         }
         gEdit = 2;
@@ -561,7 +580,7 @@ void MW::PBSave_Action()
         }
         // A failed write keeps the appcast on screen, to be saved again.
         if (const int code = WriteDocument(appcast, EditField1->Text())) {
-            ShowWriteError(code);
+            ShowWriteError(code, appcast);
             return;
         }
         gEdit = 3;
@@ -575,7 +594,7 @@ void MW::PBSave_Action()
         if (!notes)
             return;
         if (const int code = WriteDocument(notes, EditField1->Text())) {
-            ShowWriteError(code);
+            ShowWriteError(code, notes);
             return;
         }
         fw::MsgBox(Verbaline::StrAbetterHTML);

@@ -7,9 +7,12 @@
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
 #include "program/settings/PrefsDlg.h"
+#include "platform/framework/FolderItem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 using LanguageAndMenu = ProgramFixture;
 
@@ -65,6 +68,59 @@ TEST_F(LanguageAndMenu, EachLanguageSetsItsOwnTexts)
     EXPECT_EQ(Verbaline::STVersionText, QStringLiteral("Version"));
     EXPECT_EQ(Verbaline::URLHelpFileName,
               QStringLiteral("http://www.example.com/Tinkerloft/Contents/Feedwright/MacHelpFeedwrightGerman.pdf"));
+}
+
+TEST_F(LanguageAndMenu, AFileErrorsCauseIsNamedInEachLanguage)
+{
+    // From the system's error through the framework's code to the words the
+    // user reads; the unknown ones give their number instead.
+    const struct {
+        int systemError;
+        int code;
+        const char16_t* text[3];
+    } cases[] = {
+        {ENOSPC, 106, {u"The disk is full", u"Le disque est plein", u"Der Datenträger ist voll"}},
+        {EDQUOT,
+         107,
+         {u"The disk quota is exceeded", u"Le quota de disque est dépassé",
+          u"Das Speicherkontingent ist überschritten"}},
+        {EFBIG, 108, {u"File too large", u"Fichier trop volumineux", u"Datei zu groß"}},
+        {EROFS,
+         109,
+         {u"The volume is read-only", u"Le volume est en lecture seule", u"Das Volume ist schreibgeschützt"}},
+        {EACCES,
+         102,
+         {u"Access denied. Adjust your access right in folder ",
+          u"Accès non autorisé. Ajuster vos droits d'accés dans le répertoire ",
+          u"Zugriff verweigert. Anpassen der Zugriffsberechtigungen in das Verzeichnis"}},
+        {EPERM,
+         102,
+         {u"Access denied. Adjust your access right in folder ",
+          u"Accès non autorisé. Ajuster vos droits d'accés dans le répertoire ",
+          u"Zugriff verweigert. Anpassen der Zugriffsberechtigungen in das Verzeichnis"}},
+        {ENOENT, 101, {u"File not found", u"Fichier introuvable", u"Datei nicht gefunden"}},
+        {ENOMEM, 103, {u"Out of memory", u"Mémoire insuffisante", u"Nicht genügend Speicher"}},
+        {EIO,
+         -1005,
+         {u"Unknown error I/O  (-1005).", u"Erreur inconnue E/S  (-1005).", u"Unknown error I / O (-1005)."}},
+    };
+    for (int lang = 0; lang < 3; ++lang) {
+        Verbaline::Langage = lang;
+        Verbaline::SetLangage();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "language " << lang << ", errno " << c.systemError);
+            EXPECT_EQ(fw::ErrorCode::FromErrno(c.systemError), c.code);
+            EXPECT_EQ(Verbaline::FileErrorText(c.code), QString::fromUtf16(c.text[lang]));
+        }
+    }
+    // The framework's own codes that no system error gives.
+    Verbaline::Langage = 0;
+    Verbaline::SetLangage();
+    EXPECT_EQ(Verbaline::FileErrorText(100), QStringLiteral("Destination does not exist"));
+    EXPECT_EQ(Verbaline::FileErrorText(104), QStringLiteral("File in use"));
+    EXPECT_EQ(Verbaline::FileErrorText(105), QStringLiteral("Invalid name"));
+    EXPECT_EQ(Verbaline::FileErrorText(-5000), QStringLiteral("Access denied. Adjust your access right in folder "));
+    EXPECT_EQ(Verbaline::FileErrorText(7), QStringLiteral("Unknown error I/O  (7)."));
 }
 
 TEST_F(LanguageAndMenu, AnUnknownLanguageChangesNoTextButSetsTheFixedValues)

@@ -194,10 +194,18 @@ TEST_F(PreferencesFile, ErrorCodesBecomeTheirMessages)
         QString text;
     } cases[] = {
         {100, QStringLiteral("Destination does not exist")},
+        {101, QStringLiteral("File not found")},
         {102, QStringLiteral("Access denied. Adjust your access right in folder ") + folder},
+        {103, QStringLiteral("Out of memory")},
+        {104, QStringLiteral("File in use")},
         {105, QStringLiteral("Invalid name")},
+        {106, QStringLiteral("The disk is full")},
+        {107, QStringLiteral("The disk quota is exceeded")},
+        {108, QStringLiteral("File too large")},
+        {109, QStringLiteral("The volume is read-only")},
         {-5000, QStringLiteral("Access denied. Adjust your access right in folder ")},
         {7, QStringLiteral("Unknown error I/O  (7).")},
+        {-1005, QStringLiteral("Unknown error I/O  (-1005).")},
     };
     fw::FolderItemRef f = fw::GetFolderItem(App().PrefFile);
     for (const auto& c : cases) {
@@ -218,6 +226,7 @@ TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
     const struct {
         const char* name;
         std::function<void()> write; // runs WritePreferences under the fault
+        QString message;             // what the warning says after the file's name
     } cases[] = {
         // Refused before anything is written: a folder that takes no new
         // files, met by an unprivileged user (permissions do not stop root).
@@ -227,14 +236,16 @@ TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
              fwtest::AsUnprivilegedUser nobody;
              ASSERT_TRUE(nobody.Applies());
              EXPECT_FALSE(App().WritePreferences());
-         }},
+         },
+         QStringLiteral("Access denied. Adjust your access right in folder ") + App().PrefsFolder->AbsolutePath()},
         // Refused halfway: the system takes no more bytes of any file, root's
         // included.
         {"write that fails midway",
          [&] {
              FileSizeLimit limit(1);
              EXPECT_FALSE(App().WritePreferences());
-         }},
+         },
+         QStringLiteral("File too large")},
     };
     // The unprivileged user reaches the folder and owns it, so only the
     // fault refuses that user.
@@ -259,7 +270,7 @@ TEST_F(PreferencesFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo)
                   QStringList{QStringLiteral("MacPrefsFeedwright.txt")})
             << "no temporary file is left behind";
         ASSERT_EQ(user->messages.size(), 1u);
-        EXPECT_TRUE(user->messages[0].text.startsWith(QStringLiteral("MacPrefsFeedwright.txt: ")));
+        EXPECT_EQ(user->messages[0].text, QStringLiteral("MacPrefsFeedwright.txt: ") + c.message);
         EXPECT_EQ(user->messages[0].title, QStringLiteral("Warning !"));
     }
 }

@@ -75,8 +75,97 @@ std::string ReadFileOrFolder(const std::string& path)
             names += name + "\n";
         return names;
     }
-    return Exists(path) ? ReadFile(path) : std::string();
+    return stat(path.c_str(), &st) == 0 ? ReadFile(path) : std::string();
 }
+
+// What stands at path: a link's target as well as what it leads to.
+std::string Describe(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    std::string kind = S_ISDIR(st.st_mode) ? "folder" : S_ISREG(st.st_mode) ? "file" : "other";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        kind = "link to '" + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0) + "'";
+    }
+    return kind + ": " + ReadFileOrFolder(path);
+}
+
+// Things that can stand at DST before a run, each made in t's "out" folder
+// (or elsewhere in t); the DST path to use.
+struct DestinationKind {
+    const char* name;
+    std::function<std::string(const TempFolder&)> make;
+    bool leadsToAFolder; // a run is refused, whatever the source
+    bool removedAfterAFailure;
+};
+
+void PrintTo(const DestinationKind& d, std::ostream* out) { *out << d.name; }
+
+const DestinationKind kDestinationKinds[] = {
+    {"anOlderArchive",
+     [](const TempFolder& t) {
+         WriteFile(t / "out/A.zip", "an older archive");
+         return t / "out/A.zip";
+     },
+     false, true},
+    {"anOlderArchiveInAFolderReachedThroughALink",
+     [](const TempFolder& t) {
+         WriteFile(t / "out/A.zip", "an older archive");
+         MakeSymlink("out", t / "via");
+         return t / "via/A.zip";
+     },
+     false, true},
+    {"aFolder",
+     [](const TempFolder& t) {
+         MakeFolder(t / "out/A.zip");
+         WriteFile(t / "out/A.zip/keep", "keep");
+         return t / "out/A.zip";
+     },
+     true, false},
+    {"aLinkToAFolder",
+     [](const TempFolder& t) {
+         MakeFolder(t / "elsewhere");
+         WriteFile(t / "elsewhere/keep", "keep");
+         MakeSymlink("../elsewhere", t / "out/A.zip");
+         return t / "out/A.zip";
+     },
+     true, false},
+    {"aLinkToAFolderNamedWithATrailingSlash",
+     [](const TempFolder& t) {
+         MakeFolder(t / "elsewhere");
+         WriteFile(t / "elsewhere/keep", "keep");
+         MakeSymlink("../elsewhere", t / "out/A.zip");
+         return t / "out/A.zip/";
+     },
+     true, false},
+    {"aLinkToALinkToAFolder",
+     [](const TempFolder& t) {
+         MakeFolder(t / "elsewhere");
+         WriteFile(t / "elsewhere/keep", "keep");
+         MakeSymlink("../elsewhere", t / "out/hop");
+         MakeSymlink("hop", t / "out/A.zip");
+         return t / "out/A.zip";
+     },
+     true, false},
+    {"aLinkToAFile",
+     [](const TempFolder& t) {
+         WriteFile(t / "elsewhere.zip", "somebody's file");
+         MakeSymlink("../elsewhere.zip", t / "out/A.zip");
+         return t / "out/A.zip";
+     },
+     false, false},
+    {"aLinkToNothing",
+     [](const TempFolder& t) {
+         MakeSymlink("../nowhere", t / "out/A.zip");
+         return t / "out/A.zip";
+     },
+     false, false},
+};
+
+class DittoDestination : public ::testing::TestWithParam<DestinationKind> {};
 
 // A permission case that cannot run as the unprivileged user fails: it never
 // passes without having been refused anything.
@@ -108,16 +197,110 @@ TEST(DittoFailure, MissingDestinationFolder_ExitOneNothingWritten)
     EXPECT_EQ(ListFolder(t.Path()), std::vector<std::string>{"A.app"});
 }
 
-TEST(DittoFailure, DestinationIsAFolder_RefusedAndTheFolderKept)
+TEST_P(DittoDestination, FailedRun_RemovesOnlyARegularFileAtTheDestination)
 {
+    // A failed run must leave no older archive to pass for its own, but what
+    // is or leads to a folder, and a link, are somebody else's and stay.
+    for (const bool sourceMissing : {true, false}) {
+        SCOPED_TRACE(sourceMissing ? "missing source" : "refused destination");
+        const DestinationKind& kind = GetParam();
+        if (!sourceMissing && !kind.leadsToAFolder)
+            continue; // with a source, the run succeeds
+        TempFolder t;
+        MakeApp(t / "A.app");
+        MakeFolder(t / "out");
+        const std::string destination = kind.make(t);
+        const std::string atDestination = t / "out/A.zip";
+        const std::string before = Describe(atDestination);
+        const std::string elsewhere = Describe(t / "elsewhere") + Describe(t / "elsewhere.zip");
+
+        const RunResult r = RunProgram(
+            {DittoPath(), "-c", "-k", "--keepParent", sourceMissing ? t / "Nope.app" : t / "A.app", destination});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(sourceMissing ? "cannot read the source" : "is a folder"), std::string::npos) << r.err;
+        if (kind.removedAfterAFailure) {
+            EXPECT_FALSE(Exists(atDestination));
+            EXPECT_NE(r.err.find("removed the older"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(Describe(atDestination), before);
+            EXPECT_EQ(r.err.find("removed"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(Describe(t / "elsewhere") + Describe(t / "elsewhere.zip"), elsewhere);
+        EXPECT_TRUE(Exists(t / "A.app/Contents/Info.plist"));
+    }
+}
+
+TEST_P(DittoDestination, SignalBeforeTheArchiveIsInPlace_RemovesOnlyARegularFileAtTheDestination)
+{
+    const DestinationKind& kind = GetParam();
     TempFolder t;
     MakeApp(t / "A.app");
-    MakeFolder(t / "A.zip");
-    WriteFile(t / "A.zip/keep", "keep");
-    const RunResult r = RunProgram({DittoPath(), "-c", "-k", "--keepParent", t / "A.app", t / "A.zip"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(t / "A.zip/keep"), "keep");
+    MakeFolder(t / "out");
+    const std::string destination = kind.make(t);
+    const std::string atDestination = t / "out/A.zip";
+    const std::string before = Describe(atDestination);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        InstallSignalCleanup(destination, t / "A.app");
+        std::raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    if (kind.removedAfterAFailure)
+        EXPECT_FALSE(Exists(atDestination));
+    else
+        EXPECT_EQ(Describe(atDestination), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DittoDestination, ::testing::ValuesIn(kDestinationKinds),
+                         [](const ::testing::TestParamInfo<DestinationKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(DittoDestination, WhileTheNewArchiveIsWritten_TheOlderOneStaysUntilReplaced)
+{
+    // The program relies on it: the earlier archive stays until the new one
+    // takes its place. Seen from outside while a slow run writes under a
+    // hidden name, DST is the older archive, whole; then the new one.
+    TempFolder t;
+    MakeFolder(t / "A.app");
+    for (int i = 0; i < 48; ++i)
+        WriteFile(t / ("A.app/f" + std::to_string(i)), NoiseData(1u << 20, static_cast<std::uint64_t>(i)));
+    MakeFolder(t / "out");
+    WriteFile(t / "out/A.zip", "an older archive");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ArchiveOptions options;
+        options.source = t / "A.app";
+        options.destination = t / "out/A.zip";
+        options.temporary = ArchiveFile::TempKind::Named;
+        options.pipeline.workers = 1;
+        InstallSignalCleanup(options.destination, options.source);
+        _exit(Archiver(options).Run() ? 0 : 1);
+    }
+    int looks = 0; // at the older archive while the new one was being written
+    int status = 0;
+    for (bool running = true; running;) {
+        bool temporary = false;
+        for (const std::string& name : ListFolder(t / "out"))
+            temporary = temporary || name.rfind(".A.zip.", 0) == 0;
+        ASSERT_TRUE(Exists(t / "out/A.zip")) << "no archive at all while the run wrote";
+        if (ReadFile(t / "out/A.zip") != "an older archive")
+            break; // replaced: from here on it is the new archive
+        looks += temporary ? 1 : 0;
+        running = waitpid(pid, &status, WNOHANG) == 0;
+        usleep(500);
+    }
+    if (status == 0)
+        waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_GT(looks, 0) << "the run was never seen writing";
+    EXPECT_EQ(RunProgram({"/usr/bin/unzip", "-tq", t / "out/A.zip"}).status, 0);
+    EXPECT_EQ(ListFolder(t / "out"), std::vector<std::string>{"A.zip"});
 }
 
 TEST(DittoFailure, UnwritableDestinationFolder_ExitOneNoArchiveNoTemporary)

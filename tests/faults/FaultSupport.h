@@ -38,4 +38,40 @@ int RunProgram(const std::vector<std::string>& argv, long* maxRssKb = nullptr);
 // Starts argv in the background; its process id.
 pid_t Start(const std::vector<std::string>& argv);
 
+// A volume of its own at a folder for the scope, so that writes there meet
+// a real fault: a small empty tmpfs (to fill up), or the folder as it is,
+// bound read-only. Mounting takes root, as the tests run; Mounted() says
+// whether it took, and a test asserts it. Unmounted at the end of the scope.
+class ScopedMount {
+public:
+    static constexpr size_t kSmallVolume = 256 * 1024;
+    enum class Kind { SmallVolume, ReadOnly };
+    ScopedMount(const std::string& folder, Kind kind);
+    ~ScopedMount();
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// Writes a file into folder until its volume is full (ENOSPC); whether it got there.
+bool FillUp(const std::string& folder);
+
+// While it lives, no file of this process grows past bytes: a write beyond
+// fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long old_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
 } // namespace faults

@@ -419,7 +419,6 @@ TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
         {ENOENT, 101},
         {EACCES, 102},
         {EPERM, 102},
-        {EROFS, 102},
         {ENOMEM, 103},
         {EBUSY, 104},
         {ETXTBSY, 104},
@@ -428,11 +427,24 @@ TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
         {ENAMETOOLONG, 105},
         {EINVAL, 105},
         {ENOTDIR, 100},
-        {ENOSPC, -1000 - ENOSPC},
+        // Causes of a failed write that the user can act on, each its own code.
+        {ENOSPC, 106},
+        {EDQUOT, 107},
+        {EFBIG, 108},
+        {EROFS, 109},
         {EIO, -1000 - EIO},
+        {EISDIR, -1000 - EISDIR},
     };
     for (const auto& [err, code] : cases)
         EXPECT_EQ(ErrorCode::FromErrno(err), code) << err;
+}
+
+TEST(ErrorCode, IsNamed_OnlyForTheFrameworksOwnCodes)
+{
+    for (const int code : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, -5000})
+        EXPECT_TRUE(ErrorCode::IsNamed(code)) << code;
+    for (const int code : {0, 7, 99, 110, -1, -1005, -1000 - ENOSPC, -4999, -5001})
+        EXPECT_FALSE(ErrorCode::IsNamed(code)) << code;
 }
 
 class EnvScope {
