@@ -149,6 +149,18 @@ void SetLangage()
                                  u"de liste de propriétés. Corrigez-le et enregistrez à nouveau.",
                                  u"Die Info.plist wurde nicht gespeichert: Dieser Text ist kein Wörterbuch einer "
                                  u"Eigenschaftsliste. Korrigieren Sie ihn und speichern Sie erneut."}(lang);
+        // Why an application's Info.plist was not read.
+        StrInfoPlistTooLarge = Tr{u"Feedwright does not open this application: its Info.plist is too large to be read.",
+                                  u"Feedwright n'ouvre pas cette application : son Info.plist est trop volumineux pour "
+                                  u"être lu.",
+                                  u"Feedwright öffnet diese Anwendung nicht: Ihre Info.plist ist zu groß, um gelesen "
+                                  u"zu werden."}(lang);
+        StrInfoPlistTooDeep = Tr{u"Feedwright does not open this application: its Info.plist nests its values too "
+                                 u"deeply to be read.",
+                                 u"Feedwright n'ouvre pas cette application : son Info.plist imbrique ses valeurs trop "
+                                 u"profondément pour être lu.",
+                                 u"Feedwright öffnet diese Anwendung nicht: Ihre Info.plist verschachtelt ihre Werte "
+                                 u"zu tief, um gelesen zu werden."}(lang);
     }
 
     // For every language value: result codes, buttons, the key line and the

@@ -38,6 +38,8 @@ struct State {
     // The patcher.
     QString StrSparkleInstallOk, StrSparkleAlereadyThere, StrAbetterHTML, StrNextApp, StrOutsideTheBundle,
         StrNotAPropertyList;
+    // Why an application's Info.plist was not read.
+    QString StrInfoPlistTooLarge, StrInfoPlistTooDeep;
     // Never assigned: they stay empty in every language.
     QString StrNotAnApp, StrFindSparkle, StrWhereIsSparkle;
 };
@@ -82,6 +84,7 @@ inline QString &StrSparkleInstallOk = state.StrSparkleInstallOk,
                &StrSparkleAlereadyThere = state.StrSparkleAlereadyThere, &StrAbetterHTML = state.StrAbetterHTML,
                &StrNextApp = state.StrNextApp, &StrOutsideTheBundle = state.StrOutsideTheBundle,
                &StrNotAPropertyList = state.StrNotAPropertyList;
+inline QString &StrInfoPlistTooLarge = state.StrInfoPlistTooLarge, &StrInfoPlistTooDeep = state.StrInfoPlistTooDeep;
 inline QString &StrNotAnApp = state.StrNotAnApp, &StrFindSparkle = state.StrFindSparkle,
                &StrWhereIsSparkle = state.StrWhereIsSparkle;
 

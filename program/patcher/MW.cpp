@@ -164,19 +164,47 @@ QString ThreeFieldVersion(const QString& value)
     return fw::NthField(value, dot, 1) + dot + fw::NthField(value, dot, 2) + dot + fw::NthField(value, dot, 3);
 }
 
-// The Info.plist as text; a binary one as its XML form, since the edit is
-// defined on XML. Null when the file cannot be read.
-std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
+// The Info.plist as the kit reads it; null when the file cannot be opened.
+std::optional<kit::InfoPlistText> ReadInfoPlist(const fw::FolderItemRef& item)
 {
     if (!item || !item->Exists() || item->Directory())
         return std::nullopt;
     QFile file(item->NativePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const kit::InfoPlistText plist = kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
-    if (!plist.Ok())
+    return kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
+}
+
+// The Info.plist as text; a binary one as its XML form, since the edit is
+// defined on XML. Null when the file cannot be read.
+std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
+{
+    const auto plist = ReadInfoPlist(item);
+    if (!plist || !plist->Ok())
         return std::nullopt;
-    return plist.Text();
+    return plist->Text();
+}
+
+// The byte-order mark the Info.plist starts with, which a save keeps.
+kit::ByteOrderMark InfoPlistMark(const fw::FolderItemRef& item)
+{
+    const auto plist = ReadInfoPlist(item);
+    return plist ? plist->Mark() : kit::ByteOrderMark();
+}
+
+// Why an item that is no application was refused, after its name; "" when
+// nothing more than that it is none can be said.
+QString RefusalReason(const fw::FolderItemRef& item)
+{
+    const auto bundle = kit::CreateBundleMBS(kit::NewCFURLMBSFile(item->NativePath()));
+    switch (bundle ? bundle->InfoDictionaryRefusal() : kit::PropertyList::Refusal::NotAList) {
+    case kit::PropertyList::Refusal::TooLarge:
+        return Verbaline::StrInfoPlistTooLarge;
+    case kit::PropertyList::Refusal::TooDeep:
+        return Verbaline::StrInfoPlistTooDeep;
+    default:
+        return QString();
+    }
 }
 
 void ShowWriteError(int code) { fw::MsgBox(Verbaline::WriteFileError + u"n°" + fw::Str(code)); }
@@ -264,7 +292,8 @@ void MW::PBOpenApp_Action()
     }
 
     if (!isApplication) {
-        fw::MsgBox(AppFolderItem->DisplayName() + Verbaline::StrNotAnApp);
+        const QString why = RefusalReason(AppFolderItem);
+        fw::MsgBox(AppFolderItem->DisplayName() + (why.isEmpty() ? Verbaline::StrNotAnApp : u": " + why));
         return;
     }
     if (!WritesStayInside(AppFolderItem)) {
@@ -426,7 +455,7 @@ void MW::PBSave_Action()
             return;
         // The Info.plist goes back in its own encoding, and only as a list
         // the bundle can still be read by.
-        const QByteArray infoPlist = kit::InfoPlistText::ToFileBytes(EditField1->Text());
+        const QByteArray infoPlist = kit::InfoPlistText::ToFileBytes(EditField1->Text(), InfoPlistMark(FolderPLIST));
         if (!kit::InfoPlistText::IsDictionary(infoPlist)) {
             fw::MsgBox(Verbaline::StrNotAPropertyList);
             return;
