@@ -120,6 +120,21 @@ QByteArray EncodeWithReferences(const QString& name, QStringView text)
     return EncodeAs(name, written, ok);
 }
 
+// Where the next character that is written as a byte of its own stands, at
+// or after from; -1 for none. A raw byte is one, and so is an ASCII code
+// outside XML's, which some encodings move: a file that does not read holds
+// it as itself.
+qsizetype NextOwnByte(QStringView text, qsizetype from)
+{
+    const qsizetype raw = fw::StoredText::IndexOfRawByte(text, from);
+    const qsizetype end = raw < 0 ? text.size() : raw;
+    for (qsizetype i = from; i < end; ++i) {
+        if (text[i].unicode() < 0x80 && !IsXmlAscii(text[i].unicode()))
+            return i;
+    }
+    return raw;
+}
+
 // Text as the bytes of a file without a UTF-16 mark: in the encoding its
 // declaration names, raw bytes as themselves.
 QByteArray EncodeDeclared(const QString& text)
@@ -129,24 +144,25 @@ QByteArray EncodeDeclared(const QString& text)
         return fw::StoredText::Encode(text);
     QByteArray bytes;
     for (qsizetype from = 0;;) {
-        const qsizetype raw = fw::StoredText::IndexOfRawByte(text, from);
-        const qsizetype end = raw < 0 ? text.size() : raw;
+        const qsizetype own = NextOwnByte(text, from);
+        const qsizetype end = own < 0 ? text.size() : own;
         bytes += EncodeWithReferences(name, QStringView(text).sliced(from, end - from));
-        if (raw < 0)
+        if (own < 0)
             return bytes;
-        bytes += fw::StoredText::Encode(QStringView(text).sliced(raw, 1));
-        from = raw + 1;
+        bytes += fw::StoredText::Encode(QStringView(text).sliced(own, 1));
+        from = own + 1;
     }
 }
 
 // True when bytes read in encoding name as text, without a fault, and that
-// text is written as the same bytes again.
+// text is written as the same bytes again, with no character that is written
+// as a byte of its own.
 bool ReadsExactly(const QString& name, QByteArrayView bytes, QString& text)
 {
     bool decoded = false;
     bool encoded = false;
     text = DecodeAs(name, bytes.toByteArray(), decoded);
-    return decoded && !fw::StoredText::HoldsRawBytes(text) && EncodeAs(name, text, encoded) == bytes && encoded;
+    return decoded && NextOwnByte(text, 0) < 0 && EncodeAs(name, text, encoded) == bytes && encoded;
 }
 
 // A byte that is never the second or later byte of a character in the
@@ -202,7 +218,7 @@ bool DecodeWhereItReads(const QString& name, QByteArrayView bytes, QString& text
             continue;
         }
         for (qsizetype i = from; i < to;) {
-            if (IsXmlAscii(char16_t(static_cast<unsigned char>(bytes[i])))) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
                 text += QChar(bytes[i]);
                 ++i;
                 continue;
@@ -216,8 +232,6 @@ bool DecodeWhereItReads(const QString& name, QByteArrayView bytes, QString& text
                     break;
             }
             if (length > std::min(longestCharacter, to - i)) {
-                // Bytes below 0x80 cannot be raw; one that does not read
-                // leaves the text unlike the file, which the caller finds.
                 text += fw::StoredText::DecodeBytes(bytes.sliced(i, 1));
                 ++i;
             } else {

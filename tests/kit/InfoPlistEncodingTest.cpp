@@ -79,6 +79,8 @@ TEST(InfoPlistEncoding, EveryFileComesBackByteForByteAndShowsItsLetters)
          u"שלום \xDCFF!"_s, true},
         {"Shift_JIS, one byte it lacks", Plist(" encoding=\"Shift_JIS\"", "\x93\xFA\x96\x7B\xFF\x8C\xEA \x81"),
          u"日本\xDCFF語 \xDC81"_s, true},
+        {"Shift_JIS, a byte it lacks beside control codes it moves",
+         Plist(" encoding=\"Shift_JIS\"", "\x93\xFA\x7F\x1A\xFF"), u"日\x7F\x1A\xDCFF"_s, true},
         {"UTF-8 declared, Latin-1 bytes", Plist(" encoding=\"UTF-8\"", "\xA9 Soci\xE9t\xE9"), QString(), true},
         {"no declaration, cut UTF-8 sequence", Plist("", "caf\xC3"), QString(), true},
         {"unknown encoding", Plist(" encoding=\"x-no-such-thing\"", "\xA9\xFF\xFE"), QString(), true},
