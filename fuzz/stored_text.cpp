@@ -4,6 +4,8 @@
 #include "platform/framework/StoredText.h"
 #include "platform/kit/InfoPlistText.h"
 
+#include <QStringDecoder>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString text = fw::StoredText::Decode(bytes);
     Check(fw::StoredText::Encode(text) == bytes, "bytes read as text do not come back the same");
-    Check(fw::StoredText::HoldsRawBytes(text) == (QString::fromUtf8(bytes).toUtf8() != bytes),
+    // A byte-order mark is a character of the text too.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    Check(fw::StoredText::HoldsRawBytes(text) == (QString(utf8(bytes)).toUtf8() != bytes),
           "raw bytes found in valid UTF-8, or missed in invalid");
 
     const kit::InfoPlistText plist = kit::InfoPlistText::FromFileBytes(bytes);
     if (!plist.WasBinary())
-        Check(kit::InfoPlistText::ToFileBytes(plist.Text()) == bytes, "an Info.plist does not save as it was read");
+        Check(kit::InfoPlistText::ToFileBytes(plist.Text(), plist.Mark()) == bytes,
+              "an Info.plist does not save as it was read");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/framework/StoredText.h"
 
+#include <algorithm>
+
 namespace fw::StoredText {
 
 namespace {
@@ -119,15 +121,17 @@ QByteArray Encode(QStringView text)
     return bytes;
 }
 
-bool HoldsRawBytes(QStringView text)
+bool HoldsRawBytes(QStringView text) { return IndexOfRawByte(text) >= 0; }
+
+qsizetype IndexOfRawByte(QStringView text, qsizetype from)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         else if (IsRawByte(text[i]))
-            return true;
+            return i;
     }
-    return false;
+    return -1;
 }
 
 } // namespace fw::StoredText

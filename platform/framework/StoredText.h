@@ -19,5 +19,7 @@ QString DecodeBytes(QByteArrayView bytes);
 QByteArray Encode(QStringView text);
 // True when text holds a byte that was not valid UTF-8.
 bool HoldsRawBytes(QStringView text);
+// Where the first raw byte at or after from stands in text; -1 for none.
+qsizetype IndexOfRawByte(QStringView text, qsizetype from = 0);
 
 } // namespace fw::StoredText

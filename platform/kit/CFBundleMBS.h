@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/kit/CFObjectMBS.h"
+#include "platform/kit/PropertyList.h"
 #include <QString>
 #include <memory>
 
@@ -18,8 +19,14 @@ public:
     // every call; nullptr when that file is missing, unreadable, not a
     // property list, or its root is not a dictionary.
     std::shared_ptr<CFDictionaryMBS> GetInfoDictionary() const;
+    // Why GetInfoDictionary gives nullptr, read afresh: TooLarge or TooDeep
+    // for a list past the bounds the kit reads within, NotAList for every
+    // other reason, None when it gives a dictionary.
+    PropertyList::Refusal InfoDictionaryRefusal() const;
 
 private:
+    std::shared_ptr<CFDictionaryMBS> ReadInfoDictionary(PropertyList::Refusal& why) const;
+
     QString folder_;
 };
 

@@ -32,7 +32,11 @@ CFDictionaryMBS::CFDictionaryMBS(CFDictionaryEntries entries)
 
 std::shared_ptr<CFDictionaryMBS> CFDictionaryMBS::FromPropertyListBytes(const QByteArray& bytes)
 {
-    const PropertyList plist = PropertyList::FromBytes(bytes);
+    return FromPropertyList(PropertyList::FromBytes(bytes));
+}
+
+std::shared_ptr<CFDictionaryMBS> CFDictionaryMBS::FromPropertyList(const PropertyList& plist)
+{
     if (plist.IsNull() || plist_get_node_type(plist.Root()) != PLIST_DICT)
         return nullptr;
 

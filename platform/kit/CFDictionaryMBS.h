@@ -6,6 +6,8 @@
 
 namespace kit {
 
+class PropertyList;
+
 class CFDictionaryMBS : public CFObjectMBS {
 public:
     explicit CFDictionaryMBS(CFDictionaryEntries entries);
@@ -13,6 +15,8 @@ public:
     // nullptr unless the bytes hold a property list (XML or binary) whose
     // root is a dictionary.
     static std::shared_ptr<CFDictionaryMBS> FromPropertyListBytes(const QByteArray& bytes);
+    // nullptr unless the list read is one whose root is a dictionary.
+    static std::shared_ptr<CFDictionaryMBS> FromPropertyList(const PropertyList& plist);
 
     std::shared_ptr<CFDictionaryListMBS> List() const;
 

@@ -1,4 +1,5 @@
 #include "platform/kit/PropertyList.h"
+#include "platform/kit/ByteOrderMark.h"
 #include "platform/kit/PropertyListScan.h"
 #include <algorithm>
 #include <cstdint>
@@ -13,35 +14,68 @@ constexpr PropertyListScan::Bounds BinaryBounds{PropertyList::MaxDepth, Property
 constexpr PropertyListScan::Bounds XmlBounds{PropertyList::MaxDepth, std::numeric_limits<qint64>::max(),
                                              PropertyList::MaxBytes, PropertyList::MaxEntityWork};
 
+PropertyList::Refusal RefusalOf(const PropertyListScan::Extent& extent, const PropertyListScan::Bounds& bounds)
+{
+    if (!extent.readable)
+        return PropertyList::Refusal::NotAList;
+    return extent.depth > bounds.depth ? PropertyList::Refusal::TooDeep : PropertyList::Refusal::TooLarge;
+}
+
+// The XML as libplist reads it: UTF-8 (or any encoding in which ASCII is
+// itself), with no byte-order mark, which it does not know. Null when text
+// after a UTF-16 mark is not whole.
+QByteArray WithoutMark(const QByteArray& xml)
+{
+    const ByteOrderMark mark = ByteOrderMark::Of(xml);
+    const QByteArrayView body = QByteArrayView(xml).sliced(mark.Bytes().size());
+    if (!mark.IsUtf16())
+        return mark.Bytes().isEmpty() ? xml : body.toByteArray();
+    QString text;
+    return mark.DecodeUtf16(body, text) ? text.toUtf8() : QByteArray();
+}
+
 } // namespace
 
-PropertyList PropertyList::FromBytes(const QByteArray& bytes)
+PropertyList PropertyList::FromBytes(const QByteArray& fileBytes)
 {
     PropertyList list;
+    if (fileBytes.size() > MaxBytes)
+        list.refusal_ = Refusal::TooLarge;
+    if (fileBytes.isEmpty() || fileBytes.size() > MaxBytes)
+        return list;
+    const bool binary = IsBinary(fileBytes);
+    const QByteArray bytes = binary ? fileBytes : WithoutMark(fileBytes);
+    if (bytes.size() > MaxBytes)
+        list.refusal_ = Refusal::TooLarge;
     if (bytes.isEmpty() || bytes.size() > MaxBytes)
         return list;
     const auto length = static_cast<uint32_t>(bytes.size());
-    const bool binary = IsBinary(bytes);
     const PropertyListScan::Bounds& bounds = binary ? BinaryBounds : XmlBounds;
     // Measured before parsing, so that the parser never builds what it
     // cannot hold, and again on what it built, which is what the XML form
     // and every later walk follow.
     const PropertyListScan::Extent before =
         binary ? PropertyListScan::OfBinary(bytes, bounds) : PropertyListScan::OfXml(bytes, bounds);
-    if (!before.Within(bounds))
+    if (!before.Within(bounds)) {
+        list.refusal_ = RefusalOf(before, bounds);
         return list;
+    }
     plist_t root = nullptr;
     if (binary)
         plist_from_bin(bytes.constData(), length, &root);
     else
         plist_from_xml(bytes.constData(), length, &root);
     list.root_.reset(root);
+    if (!root)
+        return list;
     const PropertyListScan::Extent extent = PropertyListScan::OfList(root, bounds);
     if (!extent.Within(bounds)) {
         list.root_.reset();
+        list.refusal_ = RefusalOf(extent, bounds);
         return list;
     }
     list.xmlBytes_ = extent.bytes;
+    list.refusal_ = Refusal::None;
     return list;
 }
 
@@ -51,6 +85,8 @@ bool PropertyList::IsBinary(const QByteArray& bytes)
 }
 
 bool PropertyList::IsNull() const { return !root_; }
+
+PropertyList::Refusal PropertyList::Why() const { return refusal_; }
 
 plist_t PropertyList::Root() const { return root_.get(); }
 

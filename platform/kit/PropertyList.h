@@ -32,12 +32,20 @@ public:
     // that a string of entities cannot keep it busy for minutes.
     static constexpr qint64 MaxEntityWork = qint64(1) << 32;
 
+    // Why a list is null.
+    enum class Refusal { None, NotAList, TooLarge, TooDeep };
+
     // Null when the bytes hold no property list, or one larger, deeper or
-    // (binary) more self-referencing than can be read safely.
+    // (binary) more self-referencing than can be read safely. An XML list
+    // may start with a byte-order mark: after a UTF-16 one it is read as
+    // the same text in UTF-8, which is then held to the bounds too.
     static PropertyList FromBytes(const QByteArray& bytes);
     static bool IsBinary(const QByteArray& bytes);
 
     bool IsNull() const;
+    // None for a list that was read; for a null one, TooLarge or TooDeep
+    // when it passed one of the bounds, NotAList for anything else.
+    Refusal Why() const;
     plist_t Root() const;
     // The list as XML text (UTF-8); empty for a null list, never cut short.
     QByteArray ToXml() const;
@@ -47,6 +55,7 @@ private:
         void operator()(plist_t node) const { plist_free(node); }
     };
     std::unique_ptr<void, Free> root_;
+    Refusal refusal_ = Refusal::NotAList;
     // The longest the XML form can be, measured when the list was read.
     qint64 xmlBytes_ = 0;
 };

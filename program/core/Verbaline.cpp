@@ -214,6 +214,19 @@ void SetLangage()
         StrFileTooLarge = Tr{u"File too large", u"Fichier trop volumineux", u"Datei zu groß"}(lang);
         StrReadOnlyVolume =
             Tr{u"The volume is read-only", u"Le volume est en lecture seule", u"Das Volume ist schreibgeschützt"}(lang);
+
+        // Why an application's Info.plist was not read.
+        StrInfoPlistTooLarge = Tr{u"Feedwright does not open this application: its Info.plist is too large to be read.",
+                                  u"Feedwright n'ouvre pas cette application : son Info.plist est trop volumineux pour "
+                                  u"être lu.",
+                                  u"Feedwright öffnet diese Anwendung nicht: Ihre Info.plist ist zu groß, um gelesen "
+                                  u"zu werden."}(lang);
+        StrInfoPlistTooDeep = Tr{u"Feedwright does not open this application: its Info.plist nests its values too "
+                                 u"deeply to be read.",
+                                 u"Feedwright n'ouvre pas cette application : son Info.plist imbrique ses valeurs trop "
+                                 u"profondément pour être lu.",
+                                 u"Feedwright öffnet diese Anwendung nicht: Ihre Info.plist verschachtelt ihre Werte "
+                                 u"zu tief, um gelesen zu werden."}(lang);
     }
 
     // For every language value: result codes, buttons, the key line and the

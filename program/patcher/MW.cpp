@@ -158,19 +158,41 @@ QString HoldingFolderPath(const QString& p)
     return steps < 1 ? QString() : p.left(position);
 }
 
-// The Info.plist as text; a binary one as its XML form, since the edit is
-// defined on XML. Null when the file cannot be read.
-std::optional<QString> LoadInfoPlist(const fw::FolderItemRef& item)
+// The Info.plist as the kit reads it; null when the file cannot be opened.
+std::optional<kit::InfoPlistText> ReadInfoPlist(const fw::FolderItemRef& item)
 {
     if (!item || !item->Exists() || item->Directory())
         return std::nullopt;
     QFile file(item->NativePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const kit::InfoPlistText plist = kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
-    if (!plist.Ok())
+    return kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
+}
+
+// The Info.plist as text, with the byte-order mark a save gives back; a
+// binary one as its XML form, since the edit is defined on XML. Null when
+// the file cannot be read.
+std::optional<kit::InfoPlistText> LoadInfoPlist(const fw::FolderItemRef& item)
+{
+    auto plist = ReadInfoPlist(item);
+    if (!plist || !plist->Ok())
         return std::nullopt;
-    return plist.Text();
+    return plist;
+}
+
+// Why an item that is no application was refused, after its name; "" when
+// nothing more than that it is none can be said.
+QString RefusalReason(const fw::FolderItemRef& item)
+{
+    const auto bundle = kit::CreateBundleMBS(kit::NewCFURLMBSFile(item->NativePath()));
+    switch (bundle ? bundle->InfoDictionaryRefusal() : kit::PropertyList::Refusal::NotAList) {
+    case kit::PropertyList::Refusal::TooLarge:
+        return Verbaline::StrInfoPlistTooLarge;
+    case kit::PropertyList::Refusal::TooDeep:
+        return Verbaline::StrInfoPlistTooDeep;
+    default:
+        return QString();
+    }
 }
 
 // What a file error code means for an item; a refused access names the
@@ -304,6 +326,7 @@ void MW::PBOpenApp_Action()
     PrgName.clear();
     Version.clear();
     EditField2->SetText(QString());
+    infoPlistMark_ = kit::ByteOrderMark();
     STURLPath->SetText(QString());
 
     DlgGetApp = std::make_unique<fw::OpenDialog>();
@@ -338,7 +361,8 @@ void MW::PBOpenApp_Action()
     }
 
     if (!isApplication) {
-        fw::MsgBox(AppFolderItem->DisplayName() + Verbaline::StrNotAnApp);
+        const QString why = RefusalReason(AppFolderItem);
+        fw::MsgBox(AppFolderItem->DisplayName() + (why.isEmpty() ? Verbaline::StrNotAnApp : u": " + why));
         return;
     }
     if (!WritesStayInside(AppFolderItem)) {
@@ -364,7 +388,8 @@ void MW::PBOpenApp_Action()
     PBSave->SetEnabled(true);
     FolderPLIST = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:Info.plist");
     if (const auto loaded = LoadInfoPlist(FolderPLIST)) {
-        EditField2->SetText(*loaded);
+        EditField2->SetText(loaded->Text());
+        infoPlistMark_ = loaded->Mark();
         PrgName = name;
         STNameVersion->SetText(PrgName + u" Version " + Version);
         EFFolderName->SetText(PrgName);
@@ -533,7 +558,7 @@ void MW::PBSave_Action()
             return;
         // The Info.plist goes back in its own encoding, and only as a list
         // the bundle can still be read by.
-        const QByteArray infoPlist = kit::InfoPlistText::ToFileBytes(EditField1->Text());
+        const QByteArray infoPlist = kit::InfoPlistText::ToFileBytes(EditField1->Text(), infoPlistMark_);
         if (!kit::InfoPlistText::IsDictionary(infoPlist)) {
             fw::MsgBox(Verbaline::StrNotAPropertyList);
             return;

@@ -7,6 +7,7 @@
 #include "platform/framework/StaticText.h"
 #include "platform/framework/Window.h"
 #include "platform/framework/WindowRegistry.h"
+#include "platform/kit/ByteOrderMark.h"
 
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ private:
     // The file at the archive's name before ditto ran, if any: only a file
     // ditto writes anew is this pass's archive.
     std::optional<std::pair<quint64, quint64>> archiveBefore_;
+    // The byte-order mark of the loaded Info.plist, which Save 1 writes back.
+    kit::ByteOrderMark infoPlistMark_;
     // The archive this pass made, as the appcast describes it.
     std::optional<std::pair<quint64, quint64>> archiveMade_;
     void Layout();

@@ -1,5 +1,6 @@
 #include "platform/kit/CFBundleMBS.h"
 #include "platform/kit/CFURLMBS.h"
+#include "BinaryPlist.h"
 #include "CFTestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -80,9 +81,11 @@ TEST_F(CFBundleMBSTest, ItemsWithoutAReadableInfoDictionaryGiveNil)
     const QByteArray xml = cftest::XmlInfoPlist();
     const QByteArray binary = cftest::ToBinary(xml);
     const auto infoPlistOf = [this](const QByteArray& bytes) { return [this, bytes] { MakeBundle(bytes); }; };
+    using Why = kit::PropertyList::Refusal;
     const struct {
         const char* name;
         std::function<void()> setUp;
+        Why why = Why::NotAList;
     } cases[] = {
         {"missing item", [] {}},
         {"plain file", [this] { ASSERT_TRUE(WriteFile(Bundle(), cftest::XmlInfoPlist())); }},
@@ -102,7 +105,10 @@ TEST_F(CFBundleMBSTest, ItemsWithoutAReadableInfoDictionaryGiveNil)
              MakeBundle(cftest::XmlInfoPlist());
              QFile file(InfoPlist());
              ASSERT_TRUE(file.resize(qint64(300) * 1024 * 1024)); // sparse: nothing is written
-         }},
+         },
+         Why::TooLarge},
+        {"nested deeper than the kit reads", infoPlistOf(cftest::NestedXml(kit::PropertyList::MaxDepth)), Why::TooDeep},
+        {"UTF-16 mark before text that is not UTF-16", infoPlistOf("\xFF\xFE" + xml)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +116,28 @@ TEST_F(CFBundleMBSTest, ItemsWithoutAReadableInfoDictionaryGiveNil)
         ASSERT_TRUE(QDir().mkpath(temp_.path()));
         c.setUp();
         EXPECT_EQ(ReadInfoDictionary(Bundle()), std::nullopt);
+        if (const auto bundle = kit::CreateBundleMBS(kit::NewCFURLMBSFile(Bundle()))) {
+            EXPECT_EQ(bundle->InfoDictionaryRefusal(), c.why);
+        }
+    }
+}
+
+TEST_F(CFBundleMBSTest, AnInfoPlistWithAByteOrderMarkIsReadInTheEncodingItNames)
+{
+    QByteArray xml = cftest::XmlInfoPlist();
+    const QString utf16 = QString::fromUtf8(xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\""));
+    QByteArray little = "\xFF\xFE";
+    QByteArray big = "\xFE\xFF";
+    for (const QChar c : utf16) {
+        little.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF" + cftest::XmlInfoPlist()), little, big}) {
+        SCOPED_TRACE(bytes.left(2).toHex().toStdString());
+        MakeBundle(bytes);
+        EXPECT_EQ(ReadInfoDictionary(Bundle()), cftest::XmlInfoPlistEntries());
+        EXPECT_EQ(kit::CreateBundleMBS(kit::NewCFURLMBSFile(Bundle()))->InfoDictionaryRefusal(),
+                  kit::PropertyList::Refusal::None);
     }
 }
 

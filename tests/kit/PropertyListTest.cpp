@@ -92,32 +92,41 @@ TEST(PropertyListTest, HostileListsAreRefusedWhole)
     const struct {
         const char* name;
         QByteArray bytes;
+        PropertyList::Refusal why;
     } cases[] = {
-        {"XML nesting behind end tags in a comment",
-         XmlDictionary(Nested(TooDeep), "<!--" + Closings(TooDeep) + "-->")},
+        {"XML nesting behind end tags in a comment", XmlDictionary(Nested(TooDeep), "<!--" + Closings(TooDeep) + "-->"),
+         PropertyList::Refusal::TooDeep},
         {"XML nesting behind end tags in a CDATA section",
-         XmlDictionary("<string><![CDATA[" + Closings(TooDeep) + "]]></string><key>j</key>" + Nested(TooDeep))},
+         XmlDictionary("<string><![CDATA[" + Closings(TooDeep) + "]]></string><key>j</key>" + Nested(TooDeep)),
+         PropertyList::Refusal::TooDeep},
         {"XML nesting behind end tags in a processing instruction",
-         XmlDictionary(Nested(TooDeep), "<?note " + Closings(TooDeep) + "?>")},
+         XmlDictionary(Nested(TooDeep), "<?note " + Closings(TooDeep) + "?>"), PropertyList::Refusal::TooDeep},
         {"XML nesting behind end tags in a DOCTYPE internal subset",
-         XmlDictionary(Nested(TooDeep), "<!DOCTYPE plist [ <!ENTITY e \"" + Closings(TooDeep) + "\"> ]>")},
+         XmlDictionary(Nested(TooDeep), "<!DOCTYPE plist [ <!ENTITY e \"" + Closings(TooDeep) + "\"> ]>"),
+         PropertyList::Refusal::TooDeep},
         {"XML nesting in start tags whose quoted attribute holds />",
-         XmlDictionary(Nested(TooDeep, R"(<array a="/>">)"))},
+         XmlDictionary(Nested(TooDeep, R"(<array a="/>">)")), PropertyList::Refusal::TooDeep},
         {"XML nesting in start tags with a NUL after the name",
-         XmlDictionary(Nested(TooDeep, QByteArray("<array\0>", 8)))},
+         XmlDictionary(Nested(TooDeep, QByteArray("<array\0>", 8))), PropertyList::Refusal::TooDeep},
         {"XML text of entities the parser decodes in quadratic time",
-         XmlDictionary("<string>" + QByteArray("&amp;").repeated(100'000) + "</string>")},
-        {"binary references reaching more values than the bound", BinaryFanOut(cftest::BinaryPlist::True(), 64)},
-        {"binary references reaching megabytes of text", BinaryFanOut(writer.String(QByteArray(4096, 'x')), 16)},
-        {"binary list whose XML form passes the bound by its indentation", BinaryWideAtDepth(60'000, 200)},
+         XmlDictionary("<string>" + QByteArray("&amp;").repeated(100'000) + "</string>"),
+         PropertyList::Refusal::TooLarge},
+        {"binary references reaching more values than the bound", BinaryFanOut(cftest::BinaryPlist::True(), 64),
+         PropertyList::Refusal::TooLarge},
+        {"binary references reaching megabytes of text", BinaryFanOut(writer.String(QByteArray(4096, 'x')), 16),
+         PropertyList::Refusal::TooLarge},
+        {"binary list whose XML form passes the bound by its indentation", BinaryWideAtDepth(60'000, 200),
+         PropertyList::Refusal::TooLarge},
         {"binary text whose XML form would decode in quadratic time",
-         BinaryValue(writer.String(QByteArray(100'000, '&')))},
-        {"binary data whose XML form passes the bound", BinaryValue(writer.Data(QByteArray(6'200'000, '\1')))},
+         BinaryValue(writer.String(QByteArray(100'000, '&'))), PropertyList::Refusal::TooLarge},
+        {"binary data whose XML form passes the bound", BinaryValue(writer.Data(QByteArray(6'200'000, '\1'))),
+         PropertyList::Refusal::TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PropertyList list = PropertyList::FromBytes(c.bytes);
         EXPECT_TRUE(list.IsNull());
+        EXPECT_EQ(list.Why(), c.why);
         EXPECT_TRUE(list.ToXml().isEmpty());
         EXPECT_EQ(kit::CFDictionaryMBS::FromPropertyListBytes(c.bytes), nullptr);
         if (PropertyList::IsBinary(c.bytes)) {
@@ -172,6 +181,7 @@ TEST(PropertyListTest, ListsAtTheBoundsAreReadWholeAndReadBack)
         EXPECT_EQ(xml, LibraryXml(c.within));
         EXPECT_LE(xml.size(), PropertyList::MaxXmlBytes);
         EXPECT_FALSE(PropertyList::FromBytes(xml).IsNull());
+        EXPECT_EQ(list.Why(), PropertyList::Refusal::None);
         EXPECT_TRUE(PropertyList::FromBytes(c.beyond).IsNull());
     }
 }
