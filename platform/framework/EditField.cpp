@@ -183,6 +183,8 @@ protected:
     }
     void insertFromMimeData(const QMimeData* source) override
     {
+        if (isReadOnly())
+            return;
         const QString exact = ExactText(*source);
         if (exact.isNull())
             QPlainTextEdit::insertFromMimeData(source);

@@ -160,7 +160,7 @@ constexpr EditAction kCopy{"EditCopy", QKeySequence::Copy, "edit-copy"};
 constexpr EditAction kPaste{"EditPaste", QKeySequence::Paste, "edit-paste"};
 constexpr EditAction kUndo{"EditUndo", QKeySequence::Undo, "edit-undo"};
 
-class ClipboardFields : public ::testing::TestWithParam<Road> {
+class ClipboardFields : public ::testing::Test {
 protected:
     fw::EditField* Show(bool multiline, const QString& text)
     {
@@ -173,9 +173,9 @@ protected:
     }
     void Do(fw::EditField* field, const EditAction& action)
     {
-        if (GetParam() == Road::Menu) {
+        if (road == Road::Menu) {
             fw::MenuItem(QString::fromLatin1(action.menuItem), u"item"_s).Choose();
-        } else if (GetParam() == Road::ContextMenu) {
+        } else if (road == Road::ContextMenu) {
             QWidget* widget = field->Widget();
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(widget, &event);
@@ -207,16 +207,22 @@ protected:
         field->SetSelLength(shown(to) - shown(from));
     }
 
+    Road road = Road::Keys;
     fw::Application app;
     FieldsWindow window;
     int changes = 0;
+};
+
+class ClipboardRoads : public ClipboardFields, public ::testing::WithParamInterface<Road> {
+protected:
+    ClipboardRoads() { road = GetParam(); }
 };
 
 // Characters a plain-text clipboard would convert: a no-break space, a line
 // separator, and line ends of every kind in one text.
 const QString kMixed = u"<key>A\u00A0B</key>\r\n<string>x\u2028y</string>\rlast\nline\r\nend"_s;
 
-TEST_P(ClipboardFields, CutAndPasteBackInTheTextAreaKeepsEveryCharacter)
+TEST_P(ClipboardRoads, CutAndPasteBackInTheTextAreaKeepsEveryCharacter)
 {
     fw::EditField* area = Show(true, kMixed);
     const qsizetype from = kMixed.indexOf(u'A');
@@ -237,7 +243,7 @@ TEST_P(ClipboardFields, CutAndPasteBackInTheTextAreaKeepsEveryCharacter)
     EXPECT_EQ(area->Text(), kMixed);
 }
 
-TEST_P(ClipboardFields, CopyAndPasteInTheTextAreaKeepEveryCharacterAtTheCaretOrOverTheSelection)
+TEST_P(ClipboardRoads, CopyAndPasteInTheTextAreaKeepEveryCharacterAtTheCaretOrOverTheSelection)
 {
     // The pasted line ends are not those of the text (LF), and they go in
     // next to line ends of other kinds.
@@ -266,7 +272,7 @@ TEST_P(ClipboardFields, CopyAndPasteInTheTextAreaKeepEveryCharacterAtTheCaretOrO
 
 // The widget's undo and redo may take several of the user's edits as one
 // step (typing); whatever they give back has its own characters.
-TEST_P(ClipboardFields, UndoAndRedoOfTypingAndACutGiveBackTheTextsAsTheyWere)
+TEST_P(ClipboardRoads, UndoAndRedoOfTypingAndACutGiveBackTheTextsAsTheyWere)
 {
     const QString text = u"a\r\nb\rc\n"_s;
     fw::EditField* area = Show(true, text);
@@ -293,7 +299,7 @@ TEST_P(ClipboardFields, UndoAndRedoOfTypingAndACutGiveBackTheTextsAsTheyWere)
     EXPECT_EQ(area->Text(), typed);
 }
 
-TEST_P(ClipboardFields, TextFromAnotherProgramIsPastedAsPlainText)
+TEST_P(ClipboardRoads, TextFromAnotherProgramIsPastedAsPlainText)
 {
     fw::EditField* area = Show(true, u"a\nb"_s);
     // Only plain text on the clipboard; and an exact form that no longer
@@ -318,7 +324,7 @@ TEST_P(ClipboardFields, TextFromAnotherProgramIsPastedAsPlainText)
     }
 }
 
-TEST_P(ClipboardFields, AOneLineFieldTakesNoControlCharacterFromThePaste)
+TEST_P(ClipboardRoads, AOneLineFieldTakesNoControlCharacterFromThePaste)
 {
     fw::EditField* line = Show(false, u"root"_s);
     const struct {
@@ -356,7 +362,7 @@ TEST_P(ClipboardFields, AOneLineFieldTakesNoControlCharacterFromThePaste)
     EXPECT_EQ(line->Text(), u"root"_s);
 }
 
-TEST_P(ClipboardFields, CopiedFromTheTextAreaIntoAOneLineFieldKeepsTheCharactersButNoLineEnd)
+TEST_P(ClipboardRoads, CopiedFromTheTextAreaIntoAOneLineFieldKeepsTheCharactersButNoLineEnd)
 {
     fw::EditField* area = Show(true, u"a\u00A0b\r\nc"_s);
     fw::EditField* line = window.AddField(false, QString());
@@ -367,7 +373,28 @@ TEST_P(ClipboardFields, CopiedFromTheTextAreaIntoAOneLineFieldKeepsTheCharacters
     EXPECT_EQ(line->Text(), u"a\u00A0bc"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ClipboardFields, ::testing::Values(Road::Keys, Road::Menu, Road::ContextMenu),
+// (A read-only field's context menu offers no Paste.)
+TEST_F(ClipboardFields, AReadOnlyFieldTakesNoPaste)
+{
+    fw::EditField* area = Show(true, u"a\r\nb"_s);
+    fw::EditField* line = window.AddField(false, u"c"_s);
+    area->SelectAll();
+    Do(area, kCopy);
+    for (const Road by : {Road::Keys, Road::Menu}) {
+        road = by;
+        for (fw::EditField* field : {area, line}) {
+            const QString text = field->Text();
+            field->SetReadOnly(true);
+            field->Widget()->setFocus();
+            field->SetSelStart(1);
+            Do(field, kPaste);
+            EXPECT_EQ(field->Text(), text);
+        }
+    }
+    EXPECT_EQ(changes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ClipboardRoads, ::testing::Values(Road::Keys, Road::Menu, Road::ContextMenu),
                          [](const auto& info) {
                              return info.param == Road::Keys   ? "Keys"
                                     : info.param == Road::Menu ? "EditMenu"
