@@ -13,9 +13,12 @@ namespace fw {
 // space or separator stays as given, so typing a character and deleting it
 // gives back the same text, and a hidden one-line field keeps multi-line
 // text verbatim. New line ends typed by the user follow the convention of
-// the text code gave the field (CR, LF or CRLF). What the user types or
-// pastes into a one-line field loses its control characters, line ends and
-// separators; text that code gives it is kept as given.
+// the text code gave the field (CR, LF or CRLF). Cut, copy and paste within
+// the program keep the characters exactly (a clipboard form of its own
+// beside the plain text), and the widget's undo and redo give back the text
+// as it was. What the user types or pastes into a one-line field loses its
+// control characters, line ends and separators; text that code gives it is
+// kept as given.
 class EditField : public Control {
 public:
     EditField(Window& window, const QString& name, int left, int top, int width, int height, bool multiline,
