@@ -2,6 +2,7 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Dispatch.h"
+#include "platform/framework/EditField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,10 @@ bool StandardEdit(const QString& name)
     } else if (name == QLatin1String("EditCopy")) {
         line ? line->copy() : text->copy();
     } else if (name == QLatin1String("EditPaste")) {
-        line ? line->paste() : text->paste();
+        if (EditField* field = EditField::OfWidget(w))
+            field->Paste();
+        else
+            line ? line->paste() : text->paste();
     } else if (name == QLatin1String("EditEffacer") || name == QLatin1String("EditClear")) {
         line ? line->del() : text->textCursor().removeSelectedText();
     } else if (name == QLatin1String("EditSelectAll")) {
