@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -181,6 +183,16 @@ QString QtInteraction::ChooseFile(const FileDialogRequest& request)
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (!request.actionButtonCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.actionButtonCaption);
+    // The prompt says what is asked for, under the dialog's own rows: the
+    // title alone is not on screen where no window manager draws it.
+    if (!request.promptText.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* prompt = new QLabel(request.promptText, &dialog);
+            prompt->setObjectName(QStringLiteral("promptText"));
+            prompt->setWordWrap(true);
+            grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     if (!request.foldersOnly) {
         // A bundle double-clicked is chosen instead of entered.
         QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog](const QString& dir) {

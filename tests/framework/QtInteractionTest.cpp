@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -165,6 +166,29 @@ TEST_F(QtInteractionTest, ChooseFile_SelectFolderDialog_ATypedFullPathChoosesExa
         EXPECT_EQ(typed.chosen, Path(u"parent/"_s + name));
         EXPECT_EQ(typed.complaints, QStringList());
     }
+}
+
+TEST_F(QtInteractionTest, ChooseFile_SelectFolderDialog_ShowsItsTitleAndPrompt)
+{
+    FileDialogRequest request;
+    request.foldersOnly = true;
+    request.title = u"Where is Sparkle.framework?"_s;
+    request.promptText = u"Choose the Sparkle.framework folder, or the folder that holds it."_s;
+    request.initialDirectory = tmp_.path();
+    QString title;
+    QString prompt;
+    bool promptShown = false;
+    InNextModal<QFileDialog>([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        if (auto* label = dialog.findChild<QLabel*>(u"promptText"_s)) {
+            prompt = label->text();
+            promptShown = label->isVisible();
+        }
+    });
+    QtInteraction().ChooseFile(request);
+    EXPECT_EQ(title, request.title);
+    EXPECT_EQ(prompt, request.promptText);
+    EXPECT_TRUE(promptShown);
 }
 
 TEST_F(QtInteractionTest, MessageBox_WithoutATitle_IsTitledWithTheProgramsName)
