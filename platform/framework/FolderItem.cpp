@@ -318,7 +318,11 @@ QString FolderItem::Name() const
     return NameFromPosix(path_.mid(path_.lastIndexOf(u'/') + 1));
 }
 
-void FolderItem::SetName(const QString& newName)
+void FolderItem::SetName(const QString& newName) { Rename(newName, false); }
+
+void FolderItem::SetNameReplacing(const QString& newName) { Rename(newName, true); }
+
+void FolderItem::Rename(const QString& newName, bool replaceFile)
 {
     if (!IsValidName(newName) || path_ == u"/") {
         lastError_ = ErrorCode::InvalidName;
@@ -327,39 +331,27 @@ void FolderItem::SetName(const QString& newName)
     const QString target = JoinPath(path_.left(path_.lastIndexOf(u'/') + 1), PosixName(newName));
     const QByteArray from = Native(path_);
     const QByteArray to = Native(target);
-    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (rc != 0 && errno == EINVAL) {
-        // A file system without RENAME_NOREPLACE: check, then rename.
-        struct stat st {};
-        if (::lstat(to.constData(), &st) == 0) {
+    struct stat st {};
+    int rc = 0;
+    if (replaceFile) {
+        if (::lstat(to.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
             lastError_ = ErrorCode::FileInUse;
             return;
         }
+        // rename() replaces a file atomically: the old one is there until the new one is.
         rc = ::rename(from.constData(), to.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            // A file system without RENAME_NOREPLACE: check, then rename.
+            if (::lstat(to.constData(), &st) == 0) {
+                lastError_ = ErrorCode::FileInUse;
+                return;
+            }
+            rc = ::rename(from.constData(), to.constData());
+        }
     }
     if (rc != 0) {
-        lastError_ = ErrorCode::FromErrno(errno);
-        return;
-    }
-    path_ = target;
-    lastError_ = ErrorCode::None;
-}
-
-void FolderItem::SetNameReplacing(const QString& newName)
-{
-    if (!IsValidName(newName) || path_ == u"/") {
-        lastError_ = ErrorCode::InvalidName;
-        return;
-    }
-    const QString target = JoinPath(path_.left(path_.lastIndexOf(u'/') + 1), PosixName(newName));
-    const QByteArray to = Native(target);
-    struct stat st {};
-    if (::lstat(to.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        lastError_ = ErrorCode::FileInUse;
-        return;
-    }
-    // rename() replaces a file atomically: the old one is there until the new one is.
-    if (::rename(Native(path_).constData(), to.constData()) != 0) {
         lastError_ = ErrorCode::FromErrno(errno);
         return;
     }

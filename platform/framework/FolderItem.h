@@ -119,6 +119,7 @@ public:
 
 private:
     explicit FolderItem(QString posixPath);
+    void Rename(const QString& newName, bool replaceFile);
     QString path_;
     int lastError_ = 0;
 };

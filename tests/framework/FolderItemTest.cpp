@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -245,6 +246,25 @@ TEST_F(FolderItemTest, SetName_RenamesInPlaceAndRefusesBadOrTakenNames)
     EXPECT_EQ(zip->Name(), u"Foo_1/2.zip"_s);
     EXPECT_EQ(zip->NativePath(), Path(u"Foo_1:2.zip"_s));
     EXPECT_EQ(ReadFile(Path(u"Foo_1:2.zip"_s)), "zip");
+    EXPECT_FALSE(IsThere(Path(u"Foo.app.zip"_s)));
+}
+
+TEST_F(FolderItemTest, SetNameReplacing_TakesThePlaceOfAFileButNeverOfAFolder)
+{
+    WriteFile(Path(u"Foo.app.zip"_s), "new");
+    WriteFile(Path(u"Foo_1.zip"_s), "earlier");
+    QDir().mkpath(Path(u"Folder.zip/inside"_s));
+    const FolderItemRef zip = Item(u"Foo.app.zip"_s);
+
+    zip->SetNameReplacing(u"Folder.zip"_s);
+    EXPECT_EQ(zip->LastErrorCode(), ErrorCode::FileInUse);
+    EXPECT_TRUE(QFileInfo(Path(u"Folder.zip/inside"_s)).isDir());
+    zip->SetNameReplacing(u"a:b"_s);
+    EXPECT_EQ(zip->LastErrorCode(), ErrorCode::InvalidName);
+
+    zip->SetNameReplacing(u"Foo_1.zip"_s);
+    EXPECT_EQ(zip->LastErrorCode(), 0);
+    EXPECT_EQ(ReadFile(Path(u"Foo_1.zip"_s)), "new");
     EXPECT_FALSE(IsThere(Path(u"Foo.app.zip"_s)));
 }
 
