@@ -1,6 +1,7 @@
 // The Info.plist cut and key insertion on any text: the cut removes one
-// stretch around the first feed key (its line and the next, or the key
-// element and its value) and keeps every other character, the
+// stretch, a SUFeedURL key element with its value and the blanks and line
+// ends that lead to it, and keeps every other character; a key the
+// insertion put in goes with exactly what it added; the
 // insertion adds exactly the two lines after the first <dict>, and the feed
 // line reads back, as XML, as the URL it was given.
 #include "program/patcher/PlistEdit.h"
@@ -37,18 +38,16 @@ bool XmlSafe(const QString& s)
     return true;
 }
 
+bool Blank(QChar c) { return c == u' ' || c == u'\t'; }
+
 void CheckCut(const QString& text)
 {
     const QString cut = PlistEdit::CutFeedKey(text);
-    const qsizetype match = text.indexOf(QStringLiteral("SUFeedURL"), 0, Qt::CaseInsensitive);
-    if (match < 0) {
-        Check(cut == text, "a text without the key changed");
+    if (cut == text)
         return;
-    }
-    Check(cut.size() < text.size(), "the cut removed nothing");
-    // cut is text with one stretch taken out, a stretch of at most two lines
-    // that holds the key. Repeated text can leave several places the stretch
-    // may have come from: one of them must fit.
+    Check(cut.size() < text.size(), "the cut added characters");
+    // cut is text with one stretch taken out. Repeated text can leave several
+    // places the stretch may have come from: one of them must fit.
     const qsizetype removed = text.size() - cut.size();
     qsizetype prefix = 0;
     while (prefix < cut.size() && cut.at(prefix) == text.at(prefix))
@@ -57,16 +56,44 @@ void CheckCut(const QString& text)
     while (suffix < cut.size() && cut.at(cut.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
         ++suffix;
     Check(prefix + suffix >= cut.size(), "the cut changed what it kept");
-    // Lines end at LF, or at CR in a text without LF.
-    const QChar eol = text.contains(u'\n') ? u'\n' : u'\r';
     bool fits = false;
-    for (qsizetype head = std::max(cut.size() - suffix, match + 9 - removed); head <= std::min(prefix, match) && !fits;
-         ++head) {
-        const QStringView stretch = QStringView(text).mid(head, removed);
-        // The key's line and the next, or a key element and its value.
-        fits = stretch.count(eol) <= 2 || (stretch.startsWith(u"<key>", Qt::CaseInsensitive) && stretch.endsWith(u'>'));
+    for (qsizetype head = cut.size() - suffix; head <= prefix && !fits; ++head) {
+        QStringView stretch = QStringView(text).mid(head, removed);
+        // One line end and blanks before the key, or blanks and one line
+        // end after its value; then the key element named SUFeedURL, up to
+        // the end of an element.
+        if (stretch.startsWith(u"\r\n"))
+            stretch = stretch.mid(2);
+        else if (stretch.startsWith(u'\n') || stretch.startsWith(u'\r'))
+            stretch = stretch.mid(1);
+        while (!stretch.isEmpty() && Blank(stretch.front()))
+            stretch = stretch.mid(1);
+        if (stretch.endsWith(u"\r\n"))
+            stretch.chop(2);
+        else if (stretch.endsWith(u'\n') || stretch.endsWith(u'\r'))
+            stretch.chop(1);
+        while (!stretch.isEmpty() && Blank(stretch.back()))
+            stretch.chop(1);
+        const qsizetype keyEnd = stretch.indexOf(u"</key>", 0, Qt::CaseInsensitive);
+        fits = stretch.startsWith(u"<key>", Qt::CaseInsensitive) && stretch.endsWith(u'>') && keyEnd > 0 &&
+               stretch.mid(5, keyEnd - 5).trimmed().compare(u"SUFeedURL", Qt::CaseInsensitive) == 0;
     }
-    Check(fits, "the cut is neither the key's line and the next nor the key and its value");
+    Check(fits, "the cut is not a SUFeedURL key element with its value and the blanks around it");
+}
+
+// A key the insertion put in is cut with exactly what it added, so a list
+// patched again keeps every other character.
+void CheckRoundTrip(const QString& text, const QString& feed, const QString& eol)
+{
+    const qsizetype dict = text.indexOf(QStringLiteral("<dict>"), 0, Qt::CaseInsensitive);
+    if (dict < 0 || text.contains(QStringLiteral("SUFeedURL"), Qt::CaseInsensitive))
+        return;
+    const QStringView before = QStringView(text).left(dict);
+    if (before.contains(u"<key", Qt::CaseInsensitive) || before.contains(u"<!") || before.contains(u"<?"))
+        return;
+    const QString once = PlistEdit::InsertFeedKey(text, QStringLiteral("   <key>SUFeedURL</key>"), feed, eol);
+    const QString expected = text.left(dict) + u"<dict>" + text.mid(dict + 6);
+    Check(PlistEdit::CutFeedKey(once) == expected, "the inserted key is not cut with exactly what it added");
 }
 
 void CheckInsert(const QString& text, const QString& key, const QString& feed, const QString& eol)
@@ -113,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString feed = PlistEdit::FeedLine(url);
     CheckInsert(text, key, feed, eol);
     CheckInsert(PlistEdit::CutFeedKey(text), key, feed, eol);
+    CheckRoundTrip(text, feed, eol);
     return 0;
 }
