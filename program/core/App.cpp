@@ -548,10 +548,8 @@ bool App::CheckFileError(const fw::FolderItemRef& f)
     const int code = f->LastErrorCode();
     if (code == 0)
         return true;
-    QString text = Verbaline::FileErrorText(code);
     // Where the user can mend the access: the preferences folder.
-    if (code == fw::ErrorCode::AccessDenied && PrefsFolder)
-        text += PrefsFolder->AbsolutePath();
+    const QString text = Verbaline::FileErrorText(code, PrefsFolder ? PrefsFolder->AbsolutePath() : QString());
     fw::MsgBox(f->DisplayName() + QStringLiteral(": ") + text, fw::MsgBoxIcon::Caution + fw::MsgBoxButtons::Ok,
                Verbaline::Warning + QStringLiteral(" !"));
     return false;

@@ -249,7 +249,7 @@ void SetLangage()
 
 void ShowTools(bool show) { (void)show; }
 
-QString FileErrorText(int code)
+QString FileErrorText(int code, const QString& folderToAdjust)
 {
     switch (code) {
     case fw::ErrorCode::DestinationDoesNotExist:
@@ -257,6 +257,7 @@ QString FileErrorText(int code)
     case fw::ErrorCode::FileNotFound:
         return StrFileNotFound;
     case fw::ErrorCode::AccessDenied:
+        return StrAccessDenied + folderToAdjust;
     case fw::ErrorCode::SystemAccessDenied:
         return StrAccessDenied;
     case fw::ErrorCode::NotEnoughMemory:

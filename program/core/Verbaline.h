@@ -118,7 +118,8 @@ void SetLangage();
 void ShowTools(bool show);
 
 // What a file error code means, in the current language: the text of each
-// framework code, or UnKnownError with the number for any other code.
-QString FileErrorText(int code);
+// framework code, or UnKnownError with the number for any other code. A
+// refused access (102) names the folder whose rights to adjust, when given.
+QString FileErrorText(int code, const QString& folderToAdjust = QString());
 
 } // namespace Verbaline

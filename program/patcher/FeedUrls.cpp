@@ -40,11 +40,8 @@ QString WithoutFinalSlashes(QString text)
 
 QString Cleaned(const QString& text)
 {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text)
-        if (!IsControl(c))
-            kept += c;
+    QString kept = text;
+    kept.removeIf(IsControl);
     return kept.trimmed();
 }
 

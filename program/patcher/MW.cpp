@@ -158,24 +158,18 @@ QString HoldingFolderPath(const QString& p)
     return steps < 1 ? QString() : p.left(position);
 }
 
-// The Info.plist as the kit reads it; null when the file cannot be opened.
-std::optional<kit::InfoPlistText> ReadInfoPlist(const fw::FolderItemRef& item)
+// The Info.plist as text, with the byte-order mark a save gives back; a
+// binary one as its XML form, since the edit is defined on XML. Null when
+// the file cannot be read.
+std::optional<kit::InfoPlistText> LoadInfoPlist(const fw::FolderItemRef& item)
 {
     if (!item || !item->Exists() || item->Directory())
         return std::nullopt;
     QFile file(item->NativePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
-}
-
-// The Info.plist as text, with the byte-order mark a save gives back; a
-// binary one as its XML form, since the edit is defined on XML. Null when
-// the file cannot be read.
-std::optional<kit::InfoPlistText> LoadInfoPlist(const fw::FolderItemRef& item)
-{
-    auto plist = ReadInfoPlist(item);
-    if (!plist || !plist->Ok())
+    auto plist = kit::InfoPlistText::FromFileBytes(file.read(kit::PropertyList::MaxBytes + 1));
+    if (!plist.Ok())
         return std::nullopt;
     return plist;
 }
@@ -195,14 +189,11 @@ QString RefusalReason(const fw::FolderItemRef& item)
     }
 }
 
-// What a file error code means for an item; a refused access names the
-// folder whose rights to adjust.
-QString CauseOf(int code, const fw::FolderItemRef& folder)
+// The path of the folder that holds item, "" when there is none.
+QString FolderPathOf(const fw::FolderItemRef& item)
 {
-    QString cause = Verbaline::FileErrorText(code);
-    if (code == fw::ErrorCode::AccessDenied && folder)
-        cause += folder->AbsolutePath();
-    return cause;
+    const auto folder = item ? item->Parent() : nullptr;
+    return folder ? folder->AbsolutePath() : QString();
 }
 
 // The code, then what it means; an unknown code's text would only repeat
@@ -211,7 +202,7 @@ void ShowWriteError(int code, const fw::FolderItemRef& item)
 {
     QString message = Verbaline::WriteFileError + u"n°" + fw::Str(code);
     if (fw::ErrorCode::IsNamed(code))
-        message += u" (" + CauseOf(code, item ? item->Parent() : nullptr) + u")";
+        message += u" (" + Verbaline::FileErrorText(code, FolderPathOf(item)) + u")";
     fw::MsgBox(message);
 }
 
@@ -273,6 +264,9 @@ bool VersionNamesFiles(const QString& version)
     return true;
 }
 
+// The zip the appcast names: Foo_1.2.3.zip.
+QString ZipFileName(const QString& name, const QString& version) { return name + u'_' + version + u".zip"; }
+
 // True when every file the pass writes beside the bundle has a name the
 // file system takes: ditto's archive, the renamed zip, the appcast and the
 // release notes. A name refused at the last save would leave the earlier
@@ -280,7 +274,7 @@ bool VersionNamesFiles(const QString& version)
 bool OutputNamesFit(const QString& bundleName, const QString& name, const QString& version)
 {
     constexpr qsizetype nameMax = 255;
-    const QString files[] = {bundleName + u".zip", name + u'_' + version + u".zip", name + u".xml",
+    const QString files[] = {bundleName + u".zip", ZipFileName(name, version), name + u".xml",
                              u"Description" + name + u".html"};
     for (const QString& file : files)
         if (FileName(file).toUtf8().size() > nameMax)
@@ -403,6 +397,7 @@ void MW::PBOpenApp_Action()
     const auto defaultSource = [] {
         return fw::SpecialFolder::Documents()->Child(QStringLiteral("Sparkle.framework"));
     };
+    const auto destination = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:");
     fw::FolderItemRef source;
     int error = 0;
     bool copied = false;
@@ -420,7 +415,6 @@ void MW::PBOpenApp_Action()
         }
         if (const auto framework = SparkleFrameworkIn(source)) {
             // Checked again at the copy: the folder dialog may have let time pass.
-            const auto destination = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:");
             if (!destination || !destination->LiesWithin(*AppFolderItem)) {
                 error = fw::ErrorCode::AccessDenied;
             } else if (const auto there = destination->Child(framework->Name()); there && there->Exists()) {
@@ -456,7 +450,7 @@ void MW::PBOpenApp_Action()
     } else if (error != 0) {
         // A bundle without its framework must not be published: no Save.
         fw::MsgBox(Verbaline::StrSparkleCopyFailed +
-                   CauseOf(error, fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:")));
+                   Verbaline::FileErrorText(error, destination ? destination->AbsolutePath() : QString()));
         CanChange = false;
         PBSave->SetEnabled(false);
         PBChangeMainUrl->SetEnabled(false);
@@ -598,7 +592,7 @@ void MW::PBSave_Action()
         }
         // The appcast gives the archive's length: it is published only
         // while the archive is still the one this pass made.
-        const auto zip = fw::GetFolderItem(SparkleModule::AppAbsolutePath + PrgName + u'_' + Version + u".zip");
+        const auto zip = fw::GetFolderItem(SparkleModule::AppAbsolutePath + ZipFileName(PrgName, Version));
         if (!zip || !archiveMade_ || zip->FileIdentity() != archiveMade_ || fw::Str(zip->Length()) != LLLLLLChange) {
             fw::MsgBox(zip ? zip->Name() + u": " + Verbaline::StrZipChanged : Verbaline::StrZipChanged);
             return;
