@@ -6,6 +6,19 @@ gui_fail() {
   exit 1
 }
 
+# gui_wait_display [SECONDS]: waits until the X server of DISPLAY answers.
+# xvfb-run can hand over before its server takes connections on a loaded
+# machine, and a Qt program that finds no display aborts at once.
+gui_wait_display() {
+  local limit="${1:-10}" end
+  end=$((SECONDS + limit))
+  while [ "$SECONDS" -le "$end" ]; do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # gui_find_window REGEX: prints the id of the first visible window of the
 # program whose name matches (an extended regular expression). Frameless
 # windows carry their name only in a form that a search by name misses, so

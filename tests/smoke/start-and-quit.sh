@@ -8,6 +8,12 @@ bundle="$1"
 export QT_QPA_PLATFORM=xcb
 
 run() {
+  # xvfb-run can hand over before its server takes connections on a loaded
+  # machine; a Qt program that finds no display aborts at once.
+  for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   HOME="$home" XDG_CONFIG_HOME="$home/.config" "$bundle/Contents/MacOS/Feedwright" &
   pid=$!
   # The splash gives way to the main window after three seconds.
