@@ -5,8 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTranslator>
+
+#include <csignal>
+#include <memory>
 
 namespace fw {
 
@@ -19,6 +25,11 @@ Application* TheApplication() { return g_application; }
 Application::Application(const QString& name, VersionNumbers version) : version_(version)
 {
     g_application = this;
+    // A write past the file size limit (ulimit -f) then fails with EFBIG and
+    // is reported with its cause like any failed write, instead of the
+    // system's signal ending the program without a word. The archiver the
+    // program starts inherits this.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!name.isEmpty())
         QCoreApplication::setApplicationName(name);
 }
@@ -36,6 +47,24 @@ QString Application::LongVersion() const
 }
 
 QString Application::Name() { return QCoreApplication::applicationName(); }
+
+void Application::SetLanguage(const QString& language)
+{
+    // Qt's own texts come from the system's translations of Qt; English is
+    // the texts themselves.
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    if (language == u"en")
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        installed = std::move(translator);
+}
 
 namespace {
 QString g_bundleForTesting;

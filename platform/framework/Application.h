@@ -18,7 +18,8 @@ struct VersionNumbers {
 };
 
 // The application object. The program derives its own from it; exactly one
-// exists, registered when it is made.
+// exists, registered when it is made. From then on no write past the file
+// size limit ends the process: it fails like any other write.
 class Application {
 public:
     // name: the program's name, which the platform shows for it (titles,
@@ -44,6 +45,11 @@ public:
 
     // The program's name.
     static QString Name();
+
+    // The language of the platform's own texts (the open and folder dialogs,
+    // the standard buttons): "en", "fr" or "de", as an ISO 639 code. Any
+    // language whose translations the system lacks speaks English.
+    static void SetLanguage(const QString& language);
 
     // The running executable.
     FolderItemRef ExecutableFile() const;

@@ -6,6 +6,7 @@
 #include "program/patcher/DlgRootUrlChange.h"
 #include "program/patcher/MW.h"
 #include "program/settings/PrefsDlg.h"
+#include "platform/framework/Application.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/MsgBox.h"
 #include "platform/framework/TextFunctions.h"
@@ -20,6 +21,10 @@ void SetLangage()
 {
     const int lang = Langage;
     if (lang >= 0 && lang <= 2) {
+        // The platform's own dialogs and buttons speak the same language.
+        fw::Application::SetLanguage(lang == 1   ? QStringLiteral("fr")
+                                     : lang == 2 ? QStringLiteral("de")
+                                                 : QStringLiteral("en"));
         // Menus.
         FichierMenu()->SetText(Tr{u"&File", u"&Fichier", u"& Datei"}(lang));
         FilePrtOptions()->SetText(Tr{u"Printer options...", u"Mise en page...", u"Seite einrichten ..."}(lang));
@@ -158,15 +163,20 @@ void SetLangage()
                                  u"Name und Version dieser Anwendung können die Dateien, die Feedwright schreibt, "
                                  u"nicht benennen (eine Version enthält kein „/“, „:“ oder Steuerzeichen, und die "
                                  u"Namen sind höchstens 255 Byte lang): "}(lang);
-        StrRootUrlFirst = Tr{u"Nothing was saved: the root URL is not set, so the feed URL would have no host. "
-                             u"Press \"Change root URL\", give the root URL (for example www.example.com/apps/) "
-                             u"and save again.",
-                             u"Rien n'a été enregistré : l'URL racine n'est pas définie, l'URL du flux n'aurait "
-                             u"donc pas d'hôte. Cliquez sur « Changer l'URL racine », indiquez l'URL racine (par "
-                             u"exemple www.example.com/apps/) et enregistrez à nouveau.",
-                             u"Nichts wurde gespeichert: Die Stamm-URL ist nicht gesetzt, die Feed-URL hätte also "
-                             u"keinen Host. Klicken Sie auf „Verändern der URL Stamm“, geben Sie die Stamm-URL an "
-                             u"(zum Beispiel www.example.com/apps/) und speichern Sie erneut."}(lang);
+        StrRootUrlFirst = Tr{u"Nothing was saved: this preview was prepared without a root URL, so its feed URL "
+                             u"would have no host. Press \"Change root URL\": the dialog shows the root URL the "
+                             u"preferences hold, if any; confirm it or give one (for example www.example.com/apps/) "
+                             u"with Ok, which takes it into the preview, then save again.",
+                             u"Rien n'a été enregistré : cet aperçu a été préparé sans URL racine, son URL de flux "
+                             u"n'aurait donc pas d'hôte. Cliquez sur « Changer l'URL racine » : le dialogue montre "
+                             u"l'URL racine des préférences, s'il y en a une ; confirmez-la ou indiquez-en une (par "
+                             u"exemple www.example.com/apps/) avec Ok, qui la reporte dans l'aperçu, puis "
+                             u"enregistrez à nouveau.",
+                             u"Nichts wurde gespeichert: Diese Vorschau wurde ohne Stamm-URL erstellt, ihre Feed-URL "
+                             u"hätte also keinen Host. Klicken Sie auf „Verändern der URL Stamm“: Der Dialog zeigt die "
+                             u"Stamm-URL der Einstellungen, falls es eine gibt; bestätigen Sie sie oder geben Sie eine "
+                             u"an (zum Beispiel www.example.com/apps/) mit Ok, das sie in die Vorschau übernimmt, und "
+                             u"speichern Sie erneut."}(lang);
         StrNotXml = Tr{u"The appcast was not saved: this text is not well-formed XML. Correct it and save again.",
                        u"L'appcast n'a pas été enregistré : ce texte n'est pas du XML bien formé. Corrigez-le et "
                        u"enregistrez à nouveau.",
@@ -227,6 +237,25 @@ void SetLangage()
                                  u"profondément pour être lu.",
                                  u"Feedwright öffnet diese Anwendung nicht: Ihre Info.plist verschachtelt ihre Werte "
                                  u"zu tief, um gelesen zu werden."}(lang);
+        StrNotABundle = Tr{u"Feedwright does not open this item: it is no application bundle, a folder whose "
+                           u"Contents folder holds an Info.plist.",
+                           u"Feedwright n'ouvre pas cet élément : ce n'est pas un paquet d'application, un dossier "
+                           u"dont le dossier Contents contient un Info.plist.",
+                           u"Feedwright öffnet dieses Objekt nicht: Es ist kein Anwendungspaket, ein Ordner, dessen "
+                           u"Ordner Contents eine Info.plist enthält."}(lang);
+        StrInfoPlistNotAList =
+            Tr{u"Feedwright does not open this application: its Info.plist is not a property list dictionary.",
+               u"Feedwright n'ouvre pas cette application : son Info.plist n'est pas un dictionnaire de liste de "
+               u"propriétés.",
+               u"Feedwright öffnet diese Anwendung nicht: Ihre Info.plist ist kein Wörterbuch einer "
+               u"Eigenschaftsliste."}(lang);
+        // Followed by the bundle's own type, when it gives one, and a period.
+        StrNotAnApplication = Tr{u"Feedwright opens only applications: the CFBundlePackageType in this bundle's "
+                                 u"Info.plist is not APPL",
+                                 u"Feedwright n'ouvre que des applications : le CFBundlePackageType de l'Info.plist "
+                                 u"de ce paquet n'est pas APPL",
+                                 u"Feedwright öffnet nur Anwendungen: Der CFBundlePackageType in der Info.plist dieses "
+                                 u"Pakets ist nicht APPL"}(lang);
     }
 
     // For every language value: result codes, buttons, the key line and the

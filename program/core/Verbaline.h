@@ -44,8 +44,9 @@ struct State {
     QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml, StrZipChanged;
     // Causes of a failed write.
     QString StrDiskFull, StrQuotaExceeded, StrFileTooLarge, StrReadOnlyVolume;
-    // Why an application's Info.plist was not read.
-    QString StrInfoPlistTooLarge, StrInfoPlistTooDeep;
+    // Why an application's Info.plist was not read, or why an item is no
+    // application.
+    QString StrInfoPlistTooLarge, StrInfoPlistTooDeep, StrNotABundle, StrInfoPlistNotAList, StrNotAnApplication;
     // Never assigned: it stays empty in every language.
     QString StrNotAnApp;
 };
@@ -97,7 +98,9 @@ inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleV
                &StrNotXml = state.StrNotXml, &StrZipChanged = state.StrZipChanged;
 inline QString &StrDiskFull = state.StrDiskFull, &StrQuotaExceeded = state.StrQuotaExceeded,
                &StrFileTooLarge = state.StrFileTooLarge, &StrReadOnlyVolume = state.StrReadOnlyVolume;
-inline QString &StrInfoPlistTooLarge = state.StrInfoPlistTooLarge, &StrInfoPlistTooDeep = state.StrInfoPlistTooDeep;
+inline QString &StrInfoPlistTooLarge = state.StrInfoPlistTooLarge, &StrInfoPlistTooDeep = state.StrInfoPlistTooDeep,
+               &StrNotABundle = state.StrNotABundle, &StrInfoPlistNotAList = state.StrInfoPlistNotAList,
+               &StrNotAnApplication = state.StrNotAnApplication;
 inline QString& StrNotAnApp = state.StrNotAnApp;
 
 // Puts every setting and text back to its value at the program's start.

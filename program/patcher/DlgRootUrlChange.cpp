@@ -39,6 +39,8 @@ void DlgRootUrlChange::_CreateControls0()
     PBOk = Add<fw::PushButton>(QStringLiteral("PBOk"), 185, 60, 80, 20, QStringLiteral("Ok"));
     PBOk->SetDefault(true);
     PBCancel = Add<fw::PushButton>(QStringLiteral("PBCancel"), 347, 60, 80, 20, QStringLiteral("Cancel"));
+    // Escape leaves a dialog as its Cancel does, here as in the preferences.
+    PBCancel->SetCancel(true);
     PBOk->Action = [this] { PBOk_Action(); };
     PBCancel->Action = [this] { PBCancel_Action(); };
 }

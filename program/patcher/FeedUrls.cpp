@@ -64,7 +64,10 @@ QString Base(const QString& urlTemplate, const QString& root, const QString& fol
     const qsizetype at = urlTemplate.indexOf(QLatin1String("aaa/"), 0, Qt::CaseInsensitive);
     const QString scheme = schemeLength > 0 ? typed.left(schemeLength) : urlTemplate.left(at);
     const QString after = at < 0 ? QString() : urlTemplate.mid(at + 4);
-    QString base = scheme + WithoutFinalSlashes(typed.mid(schemeLength)) + u'/' + after;
+    // An empty root adds no "/" of its own: the folder, or the file, then
+    // follows the scheme directly.
+    const QString host = WithoutFinalSlashes(typed.mid(schemeLength));
+    QString base = scheme + host + (host.isEmpty() ? QString() : QStringLiteral("/")) + after;
     // Exactly one "/" between the folder's segments, and one after the last.
     const QStringList segments = Cleaned(folder).split(u'/', Qt::SkipEmptyParts);
     for (const QString& segment : segments)

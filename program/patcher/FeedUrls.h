@@ -24,7 +24,8 @@ QString Segment(const QString& text);
 
 // "http://" + root + "/" + folder + "/", or "http://" + root + "/" when the
 // folder is empty: exactly one "/" after the root and after each of the
-// folder's segments, whatever slashes were typed around them. The folder is
+// folder's segments, whatever slashes were typed around them. An empty root
+// gives "http://" + folder + "/", or "http://" alone. The folder is
 // encoded segment by segment, its inner "/" kept and its empty segments
 // dropped. urlTemplate is "http://aaa/": its text before "aaa/" is the
 // scheme, used when the root does not name one of its own.

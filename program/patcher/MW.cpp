@@ -23,6 +23,7 @@
 #include "platform/kit/PropertyList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <cerrno>
@@ -174,19 +175,25 @@ std::optional<kit::InfoPlistText> LoadInfoPlist(const fw::FolderItemRef& item)
     return plist;
 }
 
-// Why an item that is no application was refused, after its name; "" when
-// nothing more than that it is none can be said.
-QString RefusalReason(const fw::FolderItemRef& item)
+// Why an item that is no application was refused, said after its name:
+// no bundle at all, an Info.plist that cannot be read, or a bundle of
+// another kind (packageType, as its dictionary gives it).
+QString RefusalReason(const fw::FolderItemRef& item, const QString& packageType)
 {
     const auto bundle = kit::CreateBundleMBS(kit::NewCFURLMBSFile(item->NativePath()));
-    switch (bundle ? bundle->InfoDictionaryRefusal() : kit::PropertyList::Refusal::NotAList) {
+    if (!bundle || !QFileInfo(item->NativePath() + u"/Contents/Info.plist").isFile())
+        return Verbaline::StrNotABundle;
+    switch (bundle->InfoDictionaryRefusal()) {
     case kit::PropertyList::Refusal::TooLarge:
         return Verbaline::StrInfoPlistTooLarge;
     case kit::PropertyList::Refusal::TooDeep:
         return Verbaline::StrInfoPlistTooDeep;
-    default:
-        return QString();
+    case kit::PropertyList::Refusal::NotAList:
+        return Verbaline::StrInfoPlistNotAList;
+    case kit::PropertyList::Refusal::None:
+        break;
     }
+    return Verbaline::StrNotAnApplication + (packageType.isEmpty() ? QString() : u" (" + packageType + u')') + u'.';
 }
 
 // The path of the folder that holds item, "" when there is none.
@@ -322,6 +329,7 @@ void MW::PBOpenApp_Action()
     EditField2->SetText(QString());
     infoPlistMark_ = kit::ByteOrderMark();
     STURLPath->SetText(QString());
+    EFFolderName->SetText(QString());
 
     DlgGetApp = std::make_unique<fw::OpenDialog>();
     DlgGetApp->InitialDirectory = fw::Volume(0)->Child(QStringLiteral("Documents"));
@@ -345,7 +353,10 @@ void MW::PBOpenApp_Action()
 
     bool isApplication = false;
     bool hasFeed = false;
+    QString packageType;
     for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType")))
+            packageType = values[i];
         if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType")) && fw::Equals(values[i], QStringLiteral("APPL")))
             isApplication = true;
         if (fw::Equals(keys[i], QStringLiteral("CFBundleVersion")))
@@ -355,8 +366,8 @@ void MW::PBOpenApp_Action()
     }
 
     if (!isApplication) {
-        const QString why = RefusalReason(AppFolderItem);
-        fw::MsgBox(AppFolderItem->DisplayName() + (why.isEmpty() ? Verbaline::StrNotAnApp : u": " + why));
+        fw::MsgBox(AppFolderItem->DisplayName() + Verbaline::StrNotAnApp + u": " +
+                   RefusalReason(AppFolderItem, packageType));
         return;
     }
     if (!WritesStayInside(AppFolderItem)) {

@@ -9,12 +9,17 @@
 #include "program/settings/PrefsDlg.h"
 #include "platform/framework/FolderItem.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cerrno>
 
 using LanguageAndMenu = ProgramFixture;
+using namespace Qt::StringLiterals;
 
 namespace {
 struct Shown {
@@ -179,6 +184,32 @@ TEST_F(LanguageAndMenu, NeverAssignedTextsStayEmpty_AndTheFrameworkDialogSaysWha
     }
     titles.removeDuplicates();
     EXPECT_EQ(titles.size(), 3);
+}
+
+// The open and folder dialogs and the standard buttons are Qt's own: they
+// follow the interface language, switched at run time with it.
+TEST_F(LanguageAndMenu, QtsOwnDialogsAndButtonsSpeakTheInterfaceLanguage)
+{
+    const struct {
+        int lang;
+        QString cancel, lookIn;
+    } cases[] = {
+        {1, u"Annuler"_s, u"Voir dans :"_s},
+        {2, u"Abbrechen"_s, u"Suchen in:"_s},
+        {0, u"Cancel"_s, u"Look in:"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Verbaline::Langage = c.lang;
+        Verbaline::SetLangage();
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), c.cancel);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const auto* lookIn = dialog.findChild<QLabel*>(u"lookInLabel"_s);
+        ASSERT_NE(lookIn, nullptr);
+        EXPECT_EQ(lookIn->text(), c.lookIn);
+    }
 }
 
 TEST_F(LanguageAndMenu, ItemsNothingReTextsKeepTheirDesignTexts)

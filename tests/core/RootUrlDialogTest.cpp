@@ -5,7 +5,9 @@
 #include "program/patcher/MW.h"
 #include "program/settings/PrefsDlg.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 
 #include <functional>
 
@@ -60,11 +62,47 @@ TEST_F(RootUrlDialog, CancelAndTheCloseBoxChangeNothing)
     EXPECT_FALSE(QFile::exists(PrefsPath()));
 }
 
-TEST_F(RootUrlDialog, ReturnPressesOk)
+TEST_F(RootUrlDialog, ReturnPressesOk_EscapeLeavesAsCancelDoes)
 {
     Open();
-    EXPECT_TRUE(DlgRootUrlChange().PBOk->IsDefault());
-    EXPECT_FALSE(DlgRootUrlChange().PBCancel->IsCancel());
+    Verbaline::StrBBB = QStringLiteral("kept/");
+    QFile::remove(PrefsPath());
+    const struct {
+        Qt::Key key;
+        bool ok;
+        QString stored;
+    } cases[] = {
+        {Qt::Key_Escape, false, QStringLiteral("kept/")},
+        {Qt::Key_Return, true, QStringLiteral("typed/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        user->WillDoInModal([&c](fw::Window& w) {
+            DlgRootUrlChange().EFRoot->SetText(QStringLiteral("typed/"));
+            // Keys reach the shortcuts once the window has become active.
+            QApplication::processEvents();
+            QTest::keyClick(w.TopLevel(), c.key);
+        });
+        MW().PBChangeMainUrl->Push();
+        EXPECT_FALSE(DlgRootUrlChange().Visible());
+        EXPECT_EQ(DlgRootUrlChange().IsOk, c.ok);
+        EXPECT_EQ(Verbaline::StrBBB, c.stored);
+    }
+}
+
+// With no root URL and no folder, the zip's address is the scheme and the
+// file name, joined with nothing between them.
+TEST_F(RootUrlDialog, EmptyRootAndFolder_TheLabelIsTheSchemeThenTheZipName)
+{
+    Open();
+    MW().EFFolderName->SetText(QString());
+    user->WillDoInModal([](fw::Window&) {
+        DlgRootUrlChange().EFRoot->SetText(QString());
+        DlgRootUrlChange().PBOk->Push();
+    });
+    MW().PBChangeMainUrl->Push();
+    EXPECT_EQ(Verbaline::StrBBB, QString());
+    EXPECT_EQ(MW().STURLPath->Text(), QStringLiteral("http://_.zip"));
 }
 
 // The field shows the stored root URL each time the dialog opens; coming back

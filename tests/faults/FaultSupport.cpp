@@ -183,7 +183,6 @@ FileSizeLimit::FileSizeLimit(unsigned long bytes)
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     old_ = limit.rlim_cur;
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
     limit.rlim_cur = bytes;
     EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 }
@@ -194,7 +193,6 @@ FileSizeLimit::~FileSizeLimit()
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = old_;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, oldHandler_);
 }
 
 } // namespace faults

@@ -60,8 +60,10 @@ private:
 // Writes a file into folder until its volume is full (ENOSPC); whether it got there.
 bool FillUp(const std::string& folder);
 
-// While it lives, no file of this process grows past bytes: a write beyond
-// fails (EFBIG) instead of raising SIGXFSZ.
+// While it lives, no file of this process grows past bytes. A write beyond
+// raises SIGXFSZ, which ends the process unless it is ignored (the
+// program's application object ignores it, so that the write fails with
+// EFBIG).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(unsigned long bytes);
@@ -71,7 +73,6 @@ public:
 
 private:
     unsigned long old_ = 0;
-    void (*oldHandler_)(int) = nullptr;
 };
 
 } // namespace faults

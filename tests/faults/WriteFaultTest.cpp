@@ -9,9 +9,11 @@
 #include "../core/ProgramFixture.h"
 #include "patcher/PatchRoad.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 using namespace faults;
@@ -49,11 +51,26 @@ const Fault kFileSizeLimit{"file size limit", [](const std::string&, const std::
                                write();
                            }};
 
+// The signal a write past the file size limit raises, as a process starts
+// with it: it ends the process unless the program says otherwise.
+void DefaultFileSizeSignal() { std::signal(SIGXFSZ, SIG_DFL); }
+
 const Fault kReadOnlyVolume{"read-only volume", [](const std::string& folder, const std::function<void()>& write) {
                                 ScopedMount readOnly(folder, ScopedMount::Kind::ReadOnly);
                                 ASSERT_TRUE(readOnly.Mounted()) << "cannot bind a folder read-only (not root?)";
                                 write();
                             }};
+
+// The bundle's Info.plist set aside and a folder in its place.
+const Fault kFolderWhereTheFileGoes{"a folder where the file goes",
+                                    [](const std::string& folder, const std::function<void()>& write) {
+                                        const std::string plist = folder + "/Info.plist";
+                                        ASSERT_EQ(::rename(plist.c_str(), (plist + ".kept").c_str()), 0);
+                                        MakeFolder(plist);
+                                        write();
+                                        ::rmdir(plist.c_str());
+                                        ASSERT_EQ(::rename((plist + ".kept").c_str(), plist.c_str()), 0);
+                                    }};
 
 // Text larger than the small volume and than the file size limit.
 QString Document()
@@ -68,6 +85,10 @@ QString Document()
 
 TEST(WriteFaults, EachCauseGivesItsOwnCodeAndTheOldFileStays)
 {
+    // No program here: the platform's writes alone, with the signal the
+    // program's application object ignores ignored by hand.
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([signalBefore] { std::signal(SIGXFSZ, signalBefore); });
     const struct {
         Fault fault;
         int code;
@@ -95,7 +116,16 @@ TEST(WriteFaults, EachCauseGivesItsOwnCodeAndTheOldFileStays)
 }
 
 namespace {
-class SaveFaults : public patchroad::PatchRoadTest {};
+// The program as it starts: nothing ignores the file size signal but what
+// the program itself does.
+class SaveFaults : public patchroad::PatchRoadTest {
+protected:
+    void SetUp() override
+    {
+        DefaultFileSizeSignal();
+        PatchRoadTest::SetUp();
+    }
+};
 } // namespace
 
 TEST_F(SaveFaults, AFailedSaveNamesItsCauseAfterTheCode)
@@ -108,16 +138,7 @@ TEST_F(SaveFaults, AFailedSaveNamesItsCauseAfterTheCode)
         {kFileSizeLimit, QStringLiteral("Write error.n°108 (File too large)")},
         {kReadOnlyVolume, QStringLiteral("Write error.n°109 (The volume is read-only)")},
         // A code with no words of its own: its number says it all.
-        {{"a folder where the file goes",
-          [](const std::string& folder, const std::function<void()>& write) {
-              const std::string plist = folder + "/Info.plist";
-              ASSERT_EQ(::rename(plist.c_str(), (plist + ".kept").c_str()), 0);
-              MakeFolder(plist);
-              write();
-              ::rmdir(plist.c_str());
-              ASSERT_EQ(::rename((plist + ".kept").c_str(), plist.c_str()), 0);
-          }},
-         QStringLiteral("Write error.n°") + QString::number(-1000 - EISDIR)},
+        {kFolderWhereTheFileGoes, QStringLiteral("Write error.n°") + QString::number(-1000 - EISDIR)},
     };
     const QString bundle = MakeBundle(QStringLiteral("Foo.app"), patchroad::PlistXml("1.0"));
     Open(bundle);
@@ -139,7 +160,14 @@ TEST_F(SaveFaults, AFailedSaveNamesItsCauseAfterTheCode)
 }
 
 namespace {
-using PreferencesWriteFaults = ProgramFixture;
+class PreferencesWriteFaults : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        DefaultFileSizeSignal();
+        ProgramFixture::SetUp();
+    }
+};
 } // namespace
 
 TEST_F(PreferencesWriteFaults, TheWarningNamesTheCause)

@@ -109,7 +109,9 @@ TEST_F(PatchRoadTest, TextTypedIntoAnInfoPlistOfADeclaredEncoding_IsSavedInThatE
     EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), expected);
 }
 
-TEST_F(PatchRoadTest, AnInfoPlistTooLargeOrTooDeepToRead_SaysSoAfterTheName)
+// Whatever keeps an item from being opened as an application is said after
+// its name, in the interface's language.
+TEST_F(PatchRoadTest, AnItemThatIsNoApplication_SaysWhyAfterTheName)
 {
     QByteArray deep = PlistXml("1.0", "\t<key>Deep</key>\n" + QByteArray("<array>").repeated(300) +
                                           QByteArray("</array>").repeated(300) + "\n");
@@ -123,13 +125,25 @@ TEST_F(PatchRoadTest, AnInfoPlistTooLargeOrTooDeepToRead_SaysSoAfterTheName)
         {"too deep", u"Deep.app"_s, deep, 0, u"Deep.app: "_s + Verbaline::StrInfoPlistTooDeep},
         {"too large", u"Large.app"_s, PlistXml("1.0"), qint64(300) * 1024 * 1024,
          u"Large.app: "_s + Verbaline::StrInfoPlistTooLarge},
-        {"no package type", u"Plain.app"_s, PlistXml("1.0").replace("APPL", "FMWK"), 0,
-         u"Plain.app"_s + Verbaline::StrNotAnApp},
-        {"not a property list", u"Text.app"_s, "Just some text.\n", 0, u"Text.app"_s + Verbaline::StrNotAnApp},
+        {"a framework's package type", u"Kit.app"_s, PlistXml("1.0").replace("APPL", "FMWK"), 0,
+         u"Kit.app: "_s + Verbaline::StrNotAnApplication + u" (FMWK)."_s},
+        {"no package type", u"Plain.app"_s,
+         PlistXml("1.0").replace("\t<key>CFBundlePackageType</key>\n\t<string>APPL</string>\n", ""), 0,
+         u"Plain.app: "_s + Verbaline::StrNotAnApplication + u'.'},
+        {"not a property list", u"Text.app"_s, "Just some text.\n", 0,
+         u"Text.app: "_s + Verbaline::StrInfoPlistNotAList},
+        {"no Info.plist", u"Empty.app"_s, QByteArray(), 0, u"Empty.app: "_s + Verbaline::StrNotABundle},
+        {"a file, not a folder", u"File.app"_s, QByteArray(), 0, u"File.app: "_s + Verbaline::StrNotABundle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString bundle = MakeBundle(c.name, c.plist);
+        QString bundle = apps + u'/' + c.name;
+        if (c.name == u"File.app")
+            WriteFile(bundle, "not a bundle");
+        else if (c.plist.isNull())
+            QDir().mkpath(bundle + u"/Contents/MacOS");
+        else
+            bundle = MakeBundle(c.name, c.plist);
         if (c.size != 0) {
             QFile file(bundle + u"/Contents/Info.plist");
             ASSERT_TRUE(file.resize(c.size)); // sparse: nothing is written

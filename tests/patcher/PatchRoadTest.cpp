@@ -131,7 +131,8 @@ TEST_F(PatchRoadTest, ItemsWithoutAReadableInfoDictionary_AreNotApplicationsAndS
         user->WillChoose(item);
         user->ExpectMessage();
         MW().PBOpenApp_Action();
-        EXPECT_EQ(LastMessage(), QFileInfo(item).fileName());
+        // The name, then why (the reasons' texts are checked on their own).
+        EXPECT_TRUE(LastMessage().startsWith(QFileInfo(item).fileName() + u": ")) << LastMessage().toStdString();
         EXPECT_FALSE(MW().PBSave->Enabled());
         EXPECT_FALSE(MW().EFFolderName->Enabled());
         EXPECT_TRUE(MW().EditField1->Text().isEmpty());
@@ -194,6 +195,7 @@ TEST_F(PatchRoadTest, BundleWithoutAUsableVersion_IsRefusedWithAMessage_BeforeAn
         EXPECT_FALSE(MW().PBSave->Enabled());
         EXPECT_TRUE(MW().EditField1->Text().isEmpty());
         EXPECT_TRUE(MW().STNameVersion->Text().isEmpty());
+        EXPECT_TRUE(MW().EFFolderName->Text().isEmpty());
         EXPECT_FALSE(MW().Version.contains(u"4.5.6"));
         EXPECT_FALSE(QFileInfo::exists(bundle + u"/Contents/MacOS/Sparkle.framework"));
         EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), before);

@@ -38,9 +38,11 @@ TEST(FeedUrlsTest, ComposesTheFourUrlsFromRootFolderNameAndVersion)
         {"root without a slash, empty folder", u"www.example.com/apps"_qs, u""_qs, u"Foo"_qs, u"1"_qs,
          u"http://www.example.com/apps/"_qs, u"http://www.example.com/apps/Foo.xml"_qs,
          u"http://www.example.com/apps/DescriptionFoo.html"_qs, u"http://www.example.com/apps/Foo_1.zip"_qs},
-        // No host: the gap shows instead of the folder passing for one.
-        {"empty root", u""_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs, u"http:///Foo/"_qs, u"http:///Foo/Foo.xml"_qs,
-         u"http:///Foo/DescriptionFoo.html"_qs, u"http:///Foo/Foo_1.zip"_qs},
+        // No host: the folder follows the scheme, and Save 1 asks for a root.
+        {"empty root", u""_qs, u"Foo"_qs, u"Foo"_qs, u"1"_qs, u"http://Foo/"_qs, u"http://Foo/Foo.xml"_qs,
+         u"http://Foo/DescriptionFoo.html"_qs, u"http://Foo/Foo_1.zip"_qs},
+        {"empty root and folder, nothing opened", u""_qs, u""_qs, u""_qs, u""_qs, u"http://"_qs, u"http://.xml"_qs,
+         u"http://Description.html"_qs, u"http://_.zip"_qs},
     };
     for (const UrlCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,7 +71,8 @@ TEST(FeedUrlsTest, OneSlashJoinsRootAndFolder_WithoutBlanksControlCharactersOrAS
         {"a typed scheme is kept", u"https://h.org/apps/"_qs, u"Foo"_qs, u"https://h.org/apps/Foo/"_qs},
         {"a typed scheme keeps its letters", u" HTTP://h.org"_qs, u""_qs, u"HTTP://h.org/"_qs},
         {"a port is no scheme", u"localhost:8080/"_qs, u""_qs, u"http://localhost:8080/"_qs},
-        {"only a scheme", u"https://"_qs, u"a"_qs, u"https:///a/"_qs},
+        {"only a scheme", u"https://"_qs, u"a"_qs, u"https://a/"_qs},
+        {"only slashes", u"//"_qs, u""_qs, u"http://"_qs},
     };
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.what);

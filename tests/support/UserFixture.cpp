@@ -18,6 +18,7 @@ void UserFixture::ResetProgramState()
     SparkleModule::ResetState();
     kit::SetCheckerMaker<TSparkle>({});
     fw::Application::SetBundleForTesting(QString());
+    fw::Application::SetLanguage(QStringLiteral("en"));
     fw::Shell::SetDittoPathForTesting(QString());
 }
 
