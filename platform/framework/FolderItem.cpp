@@ -194,6 +194,19 @@ void RemoveTree(const std::string& path)
     ::rmdir(path.c_str());
 }
 
+// The text of the link at path, whose lstat is st. Returns an errno value.
+int ReadLink(const std::string& path, const struct stat& st, std::string& target)
+{
+    target.assign(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0)
+        return errno;
+    if (static_cast<std::size_t>(n) >= target.size())
+        return ENAMETOOLONG; // the link changed under us
+    target.resize(static_cast<std::size_t>(n));
+    return 0;
+}
+
 // Copies one item; to must not exist. Returns an errno value; created tells
 // whether the item at to is ours to remove.
 int CopyTree(const std::string& from, const std::string& to, bool& created)
@@ -202,13 +215,9 @@ int CopyTree(const std::string& from, const std::string& to, bool& created)
     if (::lstat(from.c_str(), &st) != 0)
         return errno;
     if (S_ISLNK(st.st_mode)) {
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) >= target.size())
-            return ENAMETOOLONG; // the link changed under us
-        target.resize(static_cast<std::size_t>(n));
+        std::string target;
+        if (const int err = ReadLink(from, st, target))
+            return err;
         if (::symlink(target.c_str(), to.c_str()) != 0)
             return errno;
         created = true;
@@ -251,6 +260,124 @@ int CopyTree(const std::string& from, const std::string& to, bool& created)
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
     return 0;
+}
+
+// The system's limit on the links one path may pass through.
+constexpr int MaxLinksFollowed = 40;
+
+std::string Joined(const std::string& root, const std::vector<std::string>& parts)
+{
+    std::string path = root;
+    for (const std::string& part : parts)
+        path += '/' + part;
+    return path;
+}
+
+bool IsFolderAt(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where a link of a tree leads when the tree stands anywhere else.
+enum class Reach { Inside, Outside, Nowhere, Unknown };
+
+// Follows target from the tree's folder at parts as the system would, the
+// tree's own links included; parts then name where it led. An absolute
+// target, or one that climbs above the root, leads Outside.
+Reach Follow(const std::string& root, std::vector<std::string>& parts, const std::string& target, int& linksLeft)
+{
+    if (target.empty())
+        return Reach::Nowhere;
+    if (target.front() == '/')
+        return Reach::Outside;
+    bool needsFolder = false;
+    std::size_t start = 0;
+    while (start < target.size()) {
+        const std::size_t slash = std::min(target.find('/', start), target.size());
+        const std::string name = target.substr(start, slash - start);
+        start = slash + 1;
+        if (name.empty())
+            continue;
+        // Every name but the first is looked up in what the path reached.
+        if (needsFolder && !IsFolderAt(Joined(root, parts)))
+            return Reach::Nowhere;
+        needsFolder = true;
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            if (parts.empty())
+                return Reach::Outside;
+            parts.pop_back();
+            continue;
+        }
+        const std::string path = Joined(root, parts) + '/' + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Reach::Nowhere : Reach::Unknown;
+        if (!S_ISLNK(st.st_mode)) {
+            parts.push_back(name);
+            continue;
+        }
+        if (--linksLeft < 0)
+            return Reach::Nowhere;
+        std::string inner;
+        if (ReadLink(path, st, inner) != 0)
+            return Reach::Unknown;
+        if (const Reach reach = Follow(root, parts, inner, linksLeft); reach != Reach::Inside)
+            return reach;
+    }
+    // A trailing slash asks for a folder.
+    if (target.back() == '/' && !IsFolderAt(Joined(root, parts)))
+        return Reach::Nowhere;
+    return Reach::Inside;
+}
+
+// The first stray link in the tree's folder at parts and below it, names
+// in order; path names the tree's root as the finder shows it.
+std::optional<FolderItem::StrayLink> StrayLinkUnder(const std::string& root, std::vector<std::string>& parts,
+                                                    const QString& path)
+{
+    const std::string folder = Joined(root, parts);
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string item = folder + '/' + name;
+        const QString itemPath = path + u'/' + QFile::decodeName(QByteArray::fromStdString(name));
+        struct stat st {};
+        if (::lstat(item.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            parts.push_back(name);
+            auto found = StrayLinkUnder(root, parts, itemPath);
+            parts.pop_back();
+            if (found)
+                return found;
+            continue;
+        }
+        std::string target;
+        if (!S_ISLNK(st.st_mode) || ReadLink(item, st, target) != 0)
+            continue;
+        std::vector<std::string> reached = parts;
+        int linksLeft = MaxLinksFollowed;
+        const Reach reach = Follow(root, reached, target, linksLeft);
+        if (reach != Reach::Outside && reach != Reach::Nowhere)
+            continue;
+        using Kind = FolderItem::StrayLink::Kind;
+        const Kind kind = reach == Reach::Outside && target.front() == '/' ? Kind::Absolute
+                          : reach == Reach::Outside                        ? Kind::ClimbsOut
+                                                                           : Kind::LeadsNowhere;
+        return FolderItem::StrayLink{itemPath, QFile::decodeName(QByteArray::fromStdString(target)), kind};
+    }
+    return std::nullopt;
 }
 
 // The reason a new file at path cannot be written, probed as the effective
@@ -373,6 +500,20 @@ bool FolderItem::Directory() const
     return ::stat(Native(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FolderItem::IsLink() const
+{
+    struct stat st {};
+    return ::lstat(Native(path_).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool FolderItem::Dangles() const
+{
+    struct stat st {};
+    const QByteArray path = Native(path_);
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+}
+
 qint64 FolderItem::Length() const
 {
     struct stat st {};
@@ -455,9 +596,16 @@ void FolderItem::CopyFileTo(const FolderItemRef& dest)
         lastError_ = ErrorCode::FileNotFound;
         return;
     }
+    // A link is followed: what it leads to is copied under the link's name.
+    char real[PATH_MAX];
+    if (!::realpath(Native(path_).constData(), real)) {
+        lastError_ = ErrorCode::FromErrno(errno);
+        return;
+    }
+    const std::string from = real;
     struct stat st {};
-    const bool isFolder = ::lstat(Native(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (path_ == u"/" || (isFolder && dest->LiesWithin(*this))) {
+    const bool isFolder = ::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (from == "/" || (isFolder && dest->LiesWithin(*this))) {
         lastError_ = ErrorCode::FromErrno(EINVAL);
         return;
     }
@@ -468,11 +616,20 @@ void FolderItem::CopyFileTo(const FolderItemRef& dest)
         return;
     }
     bool created = false;
-    const int err = CopyTree(Native(path_).toStdString(), to, created);
+    const int err = CopyTree(from, to, created);
     // What another party made under that name meanwhile is left alone.
     if (err != 0 && created)
         RemoveTree(to);
     lastError_ = ErrorCode::FromErrno(err);
+}
+
+std::optional<FolderItem::StrayLink> FolderItem::FirstStrayLink() const
+{
+    const std::string root = Native(path_).toStdString();
+    if (path_ == u"/" || !IsFolderAt(root))
+        return std::nullopt;
+    std::vector<std::string> parts;
+    return StrayLinkUnder(root, parts, path_.mid(path_.lastIndexOf(u'/') + 1));
 }
 
 void FolderItem::Launch(bool activate)

@@ -73,6 +73,11 @@ public:
 
     bool Exists() const;
     bool Directory() const;
+    // True when the item itself is a symbolic link, whatever it leads to.
+    bool IsLink() const;
+    // True for a link that leads to no item (to a missing one, through a
+    // file, or round in a loop).
+    bool Dangles() const;
     // Byte count of a file (0 for a folder or a missing item).
     qint64 Length() const;
 
@@ -93,11 +98,29 @@ public:
     // Deletes a file, a symlink or an empty folder.
     void Delete();
     // Copies this file or folder into the folder dest under its own name.
-    // Folders are copied recursively; symlinks stay symlinks (never followed),
-    // permission bits are kept. Fails when dest is not an existing folder or
-    // an item of that name already exists there. The outcome is this item's
-    // LastErrorCode(). A failed copy leaves no partial item behind.
+    // When the item is a link, what it leads to is copied under the link's
+    // name. Folders are copied recursively; the symlinks inside them stay
+    // symlinks (never followed), permission bits are kept. Fails when dest
+    // is not an existing folder or an item of that name already exists
+    // there. The outcome is this item's LastErrorCode(). A failed copy
+    // leaves no partial item behind.
     void CopyFileTo(const FolderItemRef& dest);
+
+    // A link inside a folder that would lead nowhere in a copy of the folder.
+    struct StrayLink {
+        enum class Kind { Absolute, ClimbsOut, LeadsNowhere };
+        // From the folder's own name on, '/' between the names.
+        QString path;
+        // The link's text as stored.
+        QString target;
+        Kind kind;
+    };
+    // The first link inside this folder (names in order, depth first) that
+    // is absolute, climbs above the folder or leads to no item; the links it
+    // passes through are followed as the system does, inside the folder.
+    // Nothing when every link stays inside, for a file, and for what cannot
+    // be read (a copy would say why). The item itself may be a link.
+    std::optional<StrayLink> FirstStrayLink() const;
 
     // Opens the item with its default application (through the interaction
     // seam). activate: bring it to the front.

@@ -140,6 +140,56 @@ void SetLangage()
                            u"Sparkle.framework, ou le dossier qui le contient.",
                            u"Dieser Ordner ist nicht Sparkle.framework und enthält keinen. Wählen Sie den Ordner "
                            u"Sparkle.framework oder den Ordner, der ihn enthält."}(lang);
+        StrSparkleLinkAbsolute =
+            Tr{u"This link of Sparkle.framework leads to an absolute path and would lead nowhere in the users' "
+               u"copies of the application, so Sparkle.framework was not installed. Correct the framework and open "
+               u"the application again.",
+               u"Ce lien de Sparkle.framework mène à un chemin absolu et ne mènerait à rien dans les copies de "
+               u"l'application des utilisateurs : Sparkle.framework n'a donc pas été installé. Corrigez le framework "
+               u"et ouvrez à nouveau l'application.",
+               u"Dieser Link von Sparkle.framework führt zu einem absoluten Pfad und ginge in den Kopien der "
+               u"Anwendung bei den Benutzern ins Leere, daher wurde Sparkle.framework nicht installiert. Korrigieren "
+               u"Sie das Framework und öffnen Sie die Anwendung erneut."}(lang);
+        StrSparkleLinkClimbsOut =
+            Tr{u"This link of Sparkle.framework leads out of the framework and would lead nowhere in the users' "
+               u"copies of the application, so Sparkle.framework was not installed. Correct the framework and open "
+               u"the application again.",
+               u"Ce lien de Sparkle.framework mène hors du framework et ne mènerait à rien dans les copies de "
+               u"l'application des utilisateurs : Sparkle.framework n'a donc pas été installé. Corrigez le framework "
+               u"et ouvrez à nouveau l'application.",
+               u"Dieser Link von Sparkle.framework führt aus dem Framework hinaus und ginge in den Kopien der "
+               u"Anwendung bei den Benutzern ins Leere, daher wurde Sparkle.framework nicht installiert. Korrigieren "
+               u"Sie das Framework und öffnen Sie die Anwendung erneut."}(lang);
+        StrSparkleLinkNowhere =
+            Tr{u"This link of Sparkle.framework leads to nothing, so Sparkle.framework was not installed. Correct "
+               u"the framework and open the application again.",
+               u"Ce lien de Sparkle.framework ne mène à rien : Sparkle.framework n'a donc pas été installé. Corrigez "
+               u"le framework et ouvrez à nouveau l'application.",
+               u"Dieser Link von Sparkle.framework führt ins Leere, daher wurde Sparkle.framework nicht installiert. "
+               u"Korrigieren Sie das Framework und öffnen Sie die Anwendung erneut."}(lang);
+        StrFileAtSparkle = Tr{u"A file stands where Sparkle.framework goes; remove it and open the application again.",
+                              u"Un fichier occupe la place de Sparkle.framework ; supprimez-le et ouvrez à nouveau "
+                              u"l'application.",
+                              u"Eine Datei steht dort, wo Sparkle.framework hingehört; entfernen Sie sie und öffnen "
+                              u"Sie die Anwendung erneut."}(lang);
+        StrDanglingLinkAtSparkle = Tr{u"A link that leads to nothing stands where Sparkle.framework goes; remove it "
+                                      u"and open the application again.",
+                                      u"Un lien qui ne mène à rien occupe la place de Sparkle.framework ; "
+                                      u"supprimez-le et ouvrez à nouveau l'application.",
+                                      u"Ein Link, der ins Leere führt, steht dort, wo Sparkle.framework hingehört; "
+                                      u"entfernen Sie ihn und öffnen Sie die Anwendung erneut."}(lang);
+        StrOutsideLinkAtSparkle = Tr{u"A link that leads outside the application stands where Sparkle.framework "
+                                     u"goes; remove it and open the application again.",
+                                     u"Un lien qui mène hors de l'application occupe la place de Sparkle.framework ; "
+                                     u"supprimez-le et ouvrez à nouveau l'application.",
+                                     u"Ein Link, der aus der Anwendung hinausführt, steht dort, wo Sparkle.framework "
+                                     u"hingehört; entfernen Sie ihn und öffnen Sie die Anwendung erneut."}(lang);
+        StrOtherAtSparkle = Tr{u"Something that is no framework folder stands where Sparkle.framework goes; remove "
+                               u"it and open the application again.",
+                               u"Un élément qui n'est pas un dossier de framework occupe la place de "
+                               u"Sparkle.framework ; supprimez-le et ouvrez à nouveau l'application.",
+                               u"Etwas, das kein Framework-Ordner ist, steht dort, wo Sparkle.framework hingehört; "
+                               u"entfernen Sie es und öffnen Sie die Anwendung erneut."}(lang);
         StrSparkleCopyFailed = Tr{u"Sparkle.framework could not be copied into the application, which was left "
                                   u"as it was: ",
                                   u"Sparkle.framework n'a pas pu être copié dans l'application, qui est restée "

@@ -40,6 +40,10 @@ struct State {
         StrNotAPropertyList;
     // The folder dialog that asks for Sparkle.framework.
     QString StrFindSparkle, StrWhereIsSparkle, StrNotSparkle;
+    // A link of Sparkle.framework that would dangle in the application.
+    QString StrSparkleLinkAbsolute, StrSparkleLinkClimbsOut, StrSparkleLinkNowhere;
+    // What stands where Sparkle.framework goes when it is no framework.
+    QString StrFileAtSparkle, StrDanglingLinkAtSparkle, StrOutsideLinkAtSparkle, StrOtherAtSparkle;
     // What stops the patch road before it writes anything wrong.
     QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml, StrZipChanged;
     // Causes of a failed write.
@@ -93,6 +97,11 @@ inline QString &StrSparkleInstallOk = state.StrSparkleInstallOk,
                &StrNotAPropertyList = state.StrNotAPropertyList;
 inline QString &StrFindSparkle = state.StrFindSparkle, &StrWhereIsSparkle = state.StrWhereIsSparkle,
                &StrNotSparkle = state.StrNotSparkle;
+inline QString &StrSparkleLinkAbsolute = state.StrSparkleLinkAbsolute,
+               &StrSparkleLinkClimbsOut = state.StrSparkleLinkClimbsOut,
+               &StrSparkleLinkNowhere = state.StrSparkleLinkNowhere;
+inline QString &StrFileAtSparkle = state.StrFileAtSparkle, &StrDanglingLinkAtSparkle = state.StrDanglingLinkAtSparkle,
+               &StrOutsideLinkAtSparkle = state.StrOutsideLinkAtSparkle, &StrOtherAtSparkle = state.StrOtherAtSparkle;
 inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleVersion = state.StrNoBundleVersion,
                &StrNotAFileNamePart = state.StrNotAFileNamePart, &StrRootUrlFirst = state.StrRootUrlFirst,
                &StrNotXml = state.StrNotXml, &StrZipChanged = state.StrZipChanged;

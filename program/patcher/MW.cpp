@@ -302,6 +302,37 @@ fw::FolderItemRef SparkleFrameworkIn(const fw::FolderItemRef& folder)
     return held && held->Directory() ? held : nullptr;
 }
 
+// What stands where the framework goes, when it is not a framework folder of
+// the bundle's own: the message that says so, after the item's own path
+// (a link's, not where it leads); "" for a framework folder, there directly
+// or through a link that stays inside the bundle.
+QString NoFrameworkThere(const fw::FolderItemRef& there, const fw::FolderItem& bundle)
+{
+    QString what;
+    if (there->Dangles())
+        what = Verbaline::StrDanglingLinkAtSparkle;
+    else if (there->IsLink() && !there->LiesWithin(bundle))
+        what = Verbaline::StrOutsideLinkAtSparkle;
+    else if (there->Directory())
+        return QString();
+    else if (there->FileIdentity()) // a file itself, not a link to one
+        what = Verbaline::StrFileAtSparkle;
+    else
+        what = Verbaline::StrOtherAtSparkle;
+    return there->Parent()->AbsolutePath() + there->Name() + u": " + what;
+}
+
+// Why a link of the framework would dangle in the application, after the
+// link and what it leads to.
+QString StrayLinkMessage(const fw::FolderItem::StrayLink& link)
+{
+    using Kind = fw::FolderItem::StrayLink::Kind;
+    const QString& why = link.kind == Kind::Absolute    ? Verbaline::StrSparkleLinkAbsolute
+                         : link.kind == Kind::ClimbsOut ? Verbaline::StrSparkleLinkClimbsOut
+                                                        : Verbaline::StrSparkleLinkNowhere;
+    return link.path + u" -> " + link.target + u": " + why;
+}
+
 // True when text is well-formed XML: one root element, every tag closed.
 bool IsWellFormedXml(const QString& text)
 {
@@ -411,6 +442,7 @@ void MW::PBOpenApp_Action()
     const auto destination = fw::GetFolderItem(AppFolderItem->AbsolutePath() + u"Contents:MacOS:");
     fw::FolderItemRef source;
     int error = 0;
+    QString refusal;
     bool copied = false;
     bool alreadyThere = false;
     bool keepLooking = true;
@@ -430,7 +462,12 @@ void MW::PBOpenApp_Action()
                 error = fw::ErrorCode::AccessDenied;
             } else if (const auto there = destination->Child(framework->Name()); there && there->Exists()) {
                 // Installed before: the bundle's own copy stays as it is.
-                alreadyThere = true;
+                // Anything else there is left alone too, and said to be no
+                // framework.
+                refusal = NoFrameworkThere(there, *AppFolderItem);
+                alreadyThere = refusal.isEmpty();
+            } else if (const auto stray = framework->FirstStrayLink()) {
+                refusal = StrayLinkMessage(*stray);
             } else {
                 // A copy that fails removes what it made, and only that.
                 framework->CopyFileTo(destination);
@@ -454,18 +491,24 @@ void MW::PBOpenApp_Action()
         }
     }
 
-    if (!copied) {
-        fw::MsgBox(QStringLiteral("Unable to find Sparkle.framework"));
-    } else if (alreadyThere) {
-        fw::MsgBox(Verbaline::StrSparkleAlereadyThere);
-    } else if (error != 0) {
-        // A bundle without its framework must not be published: no Save.
-        fw::MsgBox(Verbaline::StrSparkleCopyFailed +
-                   Verbaline::FileErrorText(error, destination ? destination->AbsolutePath() : QString()));
+    // A bundle without its framework must not be published: no Save.
+    const auto offerNoSave = [this] {
         CanChange = false;
         PBSave->SetEnabled(false);
         PBChangeMainUrl->SetEnabled(false);
         EFFolderName->SetEnabled(false);
+    };
+    if (!copied) {
+        fw::MsgBox(QStringLiteral("Unable to find Sparkle.framework"));
+    } else if (alreadyThere) {
+        fw::MsgBox(Verbaline::StrSparkleAlereadyThere);
+    } else if (!refusal.isEmpty()) {
+        fw::MsgBox(refusal);
+        offerNoSave();
+    } else if (error != 0) {
+        fw::MsgBox(Verbaline::StrSparkleCopyFailed +
+                   Verbaline::FileErrorText(error, destination ? destination->AbsolutePath() : QString()));
+        offerNoSave();
     } else {
         fw::MsgBox(Verbaline::StrSparkleInstallOk);
     }

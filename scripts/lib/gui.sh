@@ -134,14 +134,16 @@ gui_key() {
 
 # gui_make_home HOME LANGUAGE: a fresh home with preferences in the given
 # language (0 English, 1 French, 2 German), a Sparkle.framework in its
-# documents folder and a small application bundle, work/Foo.app.
+# documents folder (a link to a download kept in Downloads, as users keep
+# it) and a small application bundle, work/Foo.app.
 gui_make_home() {
   local home="$1" lang="$2" fw
   mkdir -p "$home/.config/Tinkerloft" "$home/work/Foo.app/Contents/MacOS"
   printf 'PrefsVersion\n2\nRef Length\n135.00000\nUnits\n0\nLangage\n%s\nOrientation\n1\nOld MW position\n120\n200\nNbrRecents\n0\n-1\nCheckAtStart\n0\nwww.example.com/updates/\n1\n' \
     "$lang" > "$home/.config/Tinkerloft/MacPrefsFeedwright.txt"
-  fw="$home/Documents/Sparkle.framework"
-  mkdir -p "$fw/Versions/A/Resources"
+  fw="$home/Downloads/Sparkle-2.framework"
+  mkdir -p "$fw/Versions/A/Resources" "$home/Documents"
+  ln -s "$fw" "$home/Documents/Sparkle.framework"
   printf 'engine\n' > "$fw/Versions/A/Sparkle"
   printf '<plist/>\n' > "$fw/Versions/A/Resources/Info.plist"
   ln -s A "$fw/Versions/Current"

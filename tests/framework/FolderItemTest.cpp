@@ -136,6 +136,105 @@ TEST_F(FolderItemTest, CopyFileTo_File_CopiesUnderItsOwnName)
     EXPECT_EQ(Mode(Path(u"dest/a:b c.txt"_s)), 0640u);
 }
 
+// A link is followed: what it leads to is copied under the link's name, and
+// the links inside it stay links.
+TEST_F(FolderItemTest, CopyFileTo_Link_CopiesWhatItLeadsToUnderTheLinksName)
+{
+    QDir().mkpath(Path(u"Downloads"_s));
+    MakeFramework(Path(u"Downloads/Sparkle-2.framework"_s));
+    WriteFile(Path(u"Downloads/notes.txt"_s), "notes", 0640);
+    QDir().mkpath(Path(u"MacOS"_s));
+    Symlink(Path(u"Downloads/Sparkle-2.framework"_s), Path(u"Sparkle.framework"_s));
+    Symlink(u"Sparkle.framework"_s, Path(u"Chained.framework"_s));
+    Symlink(u"Downloads/notes.txt"_s, Path(u"ReadMe"_s));
+
+    for (const QString& name : {u"Sparkle.framework"_s, u"Chained.framework"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const FolderItemRef source = Item(name);
+        source->CopyFileTo(Item(u"MacOS"_s));
+        ASSERT_EQ(source->LastErrorCode(), 0);
+        const QString copy = Path(u"MacOS/"_s + name);
+        EXPECT_EQ(LinkTarget(copy), u"<not a link>"_s);
+        EXPECT_EQ(Entries(copy), Entries(Path(u"Downloads/Sparkle-2.framework"_s)));
+        EXPECT_EQ(LinkTarget(copy + u"/Versions/Current"_s), u"A"_s);
+        EXPECT_EQ(LinkTarget(copy + u"/Dangling"_s), u"nowhere/at/all"_s);
+        EXPECT_EQ(ReadFile(copy + u"/Versions/A/Sparkle"_s), "binary");
+    }
+    const FolderItemRef file = Item(u"ReadMe"_s);
+    file->CopyFileTo(Item(u"MacOS"_s));
+    EXPECT_EQ(file->LastErrorCode(), 0);
+    EXPECT_EQ(LinkTarget(Path(u"MacOS/ReadMe"_s)), u"<not a link>"_s);
+    EXPECT_EQ(ReadFile(Path(u"MacOS/ReadMe"_s)), "notes");
+    EXPECT_EQ(Mode(Path(u"MacOS/ReadMe"_s)), 0640u);
+
+    // A link to nothing has nothing to copy.
+    Symlink(u"Downloads/gone.framework"_s, Path(u"Gone.framework"_s));
+    const FolderItemRef gone = Item(u"Gone.framework"_s);
+    gone->CopyFileTo(Item(u"MacOS"_s));
+    EXPECT_EQ(gone->LastErrorCode(), ErrorCode::FileNotFound);
+    EXPECT_EQ(Entries(Path(u"MacOS"_s)), (QStringList{u"Chained.framework"_s, u"ReadMe"_s, u"Sparkle.framework"_s}));
+}
+
+// Only links that a copy of the folder keeps working are left alone: links
+// are followed through the folder's own links as the system does.
+TEST_F(FolderItemTest, FirstStrayLink_NamesTheFirstLinkThatLeadsOutOrNowhere)
+{
+    const QString root = Path(u"Sparkle.framework"_s);
+    QDir().mkpath(root + u"/Versions/A/Resources"_s);
+    QDir().mkpath(root + u"/Versions/A/Frameworks"_s);
+    WriteFile(root + u"/Versions/A/Sparkle"_s, "binary", 0755);
+    WriteFile(root + u"/Versions/A/Resources/Info.plist"_s, "<plist/>", 0644);
+    Symlink(u"A"_s, root + u"/Versions/Current"_s);
+    Symlink(u"Versions/Current/Sparkle"_s, root + u"/Sparkle"_s);
+    Symlink(u"Versions/Current/Resources/"_s, root + u"/Resources"_s);
+    Symlink(u"../.."_s, root + u"/Versions/A/Top"_s);
+    // Through Deep, Up climbs from Versions/A/Frameworks to the root, not
+    // above it as a reading of its text alone would say.
+    Symlink(u"A/Frameworks"_s, root + u"/Versions/Deep"_s);
+    Symlink(u"../../Deep/../../../Sparkle"_s, root + u"/Versions/A/Frameworks/Up"_s);
+    WriteFile(Path(u"outside"_s), "on this machine only");
+    const FolderItemRef framework = Item(u"Sparkle.framework"_s);
+    EXPECT_FALSE(framework->FirstStrayLink());
+
+    using Kind = FolderItem::StrayLink::Kind;
+    const struct {
+        QString target;
+        Kind kind;
+    } cases[] = {
+        {Path(u"outside"_s), Kind::Absolute},
+        {u"/"_s, Kind::Absolute},
+        {u"../../../../outside"_s, Kind::ClimbsOut},
+        {u"../../../../Sparkle.framework/Sparkle"_s, Kind::ClimbsOut},
+        {u"../../Deep/../../../.."_s, Kind::ClimbsOut},
+        {u"../../../Versions/B/Sparkle"_s, Kind::LeadsNowhere},
+        {u"../Resources/Info.plist/.."_s, Kind::LeadsNowhere},
+        {u"../Sparkle/"_s, Kind::LeadsNowhere},
+        {u"Foo"_s, Kind::LeadsNowhere},
+    };
+    const QString link = root + u"/Versions/A/Frameworks/Foo"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        Symlink(c.target, link);
+        const auto stray = framework->FirstStrayLink();
+        ASSERT_TRUE(stray);
+        EXPECT_EQ(stray->path, u"Sparkle.framework/Versions/A/Frameworks/Foo"_s);
+        EXPECT_EQ(stray->target, c.target);
+        EXPECT_EQ(stray->kind, c.kind);
+        ASSERT_EQ(::unlink(Native(link).constData()), 0);
+    }
+
+    // The first in name order, depth first; the folder may itself be a link.
+    Symlink(u"Loop"_s, root + u"/Versions/A/Loop"_s);
+    Symlink(u"Loop"_s, root + u"/Versions/B"_s);
+    Symlink(u"Sparkle.framework"_s, Path(u"Linked.framework"_s));
+    const auto stray = Item(u"Linked.framework"_s)->FirstStrayLink();
+    ASSERT_TRUE(stray);
+    EXPECT_EQ(stray->path, u"Linked.framework/Versions/A/Loop"_s);
+    EXPECT_EQ(stray->kind, Kind::LeadsNowhere);
+    WriteFile(Path(u"plain"_s), "x");
+    EXPECT_FALSE(Item(u"plain"_s)->FirstStrayLink());
+}
+
 TEST_F(FolderItemTest, CopyFileTo_ExistingTarget_FailsAndLeavesItWhole)
 {
     MakeFramework(Path(u"Sparkle.framework"_s));
