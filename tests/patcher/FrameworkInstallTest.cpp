@@ -114,7 +114,8 @@ TEST_F(PatchRoadTest, FrameworkLinkThatWouldDangle_IsRefusedByName_NothingIsCopi
         const QString bundle = MakeBundle(u"Stray" + QString::number(n++) + u".app", PlistXml("1.0"));
         Open(bundle);
 
-        EXPECT_EQ(LastMessage(), u"Sparkle.framework/Versions/A/Frameworks/Foo.framework -> " + c.target + u": " + c.why);
+        EXPECT_EQ(LastMessage(),
+                  u"Sparkle.framework/Versions/A/Frameworks/Foo.framework -> " + c.target + u": " + c.why);
         EXPECT_FALSE(c.why.isEmpty());
         EXPECT_EQ(QDir(bundle + u"/Contents/MacOS").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{u"Foo"_qs});
