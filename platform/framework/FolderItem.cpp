@@ -21,8 +21,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,18 @@ int FromErrno(int err)
 bool IsNamed(int code)
 {
     return (code >= DestinationDoesNotExist && code <= ReadOnlyVolume) || code == SystemAccessDenied;
+}
+
+int FromSystemText(QStringView report)
+{
+    // The texts a tool prints in the C locale, whatever the program's locale.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (cLocale == locale_t(nullptr))
+        return None;
+    for (const int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS})
+        if (report.endsWith(QString::fromUtf8(::strerror_l(err, cLocale))))
+            return FromErrno(err);
+    return None;
 }
 } // namespace ErrorCode
 
@@ -424,6 +438,13 @@ FolderItemRef FolderItem::FromPosix(const QString& posixPath)
         return nullptr;
     return FolderItemRef(new FolderItem(QDir::cleanPath(posixPath)));
 }
+
+int FolderItem::LongestName() { return NAME_MAX; }
+
+// QSaveFile writes to an unnamed file where it can; one that replaces a file
+// takes a name of the QTemporaryFile pattern "<name>.XXXXXX" first, and on a
+// file system without unnamed files every one does.
+int FolderItem::LongestTextFileName() { return NAME_MAX - int(sizeof ".XXXXXX" - 1); }
 
 QString FolderItem::AbsolutePath() const { return ColonPath::FromPosix(path_, Directory()); }
 

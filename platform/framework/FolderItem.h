@@ -40,6 +40,11 @@ int FromErrno(int err);
 // True for the codes named above but None; false for errno-based codes and
 // any other number.
 bool IsNamed(int code);
+// The code of a failure that a tool reported in words ending with the
+// system's own text for its cause (strerror in the C locale): a full volume,
+// a used-up quota, a file too large, a refused access or a read-only volume;
+// None for any other report.
+int FromSystemText(QStringView report);
 } // namespace ErrorCode
 
 class FolderItem : public std::enable_shared_from_this<FolderItem> {
@@ -47,6 +52,13 @@ public:
     // From an absolute POSIX path (as given by a dialog or the system);
     // nullptr for a relative or empty one.
     static FolderItemRef FromPosix(const QString& posixPath);
+
+    // The longest name, in bytes, that the file system gives an item.
+    static int LongestName();
+    // The longest name, in bytes, that CreateTextFile writes under: the
+    // temporary file that replaces an existing one is named after it, with a
+    // dot and six characters more, within the same limit.
+    static int LongestTextFileName();
 
     // Colon path; a folder's path (an existing directory) ends in ':'.
     QString AbsolutePath() const;

@@ -240,6 +240,25 @@ void SetLangage()
                            u"Der Appcast wurde nicht gespeichert: Das Zip wurde seit seiner Erstellung geändert "
                            u"oder entfernt, der Appcast würde es also nicht beschreiben. Öffnen Sie die Anwendung "
                            u"erneut, um ein neues zu erstellen."}(lang);
+        StrZipNameIsFolder = Tr{u"a folder has this name, and Feedwright replaces only an earlier zip. Move or "
+                                u"rename the folder, then save again.",
+                                u"un dossier porte ce nom, et Feedwright ne remplace qu'un zip précédent. Déplacez "
+                                u"ou renommez le dossier, puis enregistrez à nouveau.",
+                                u"Ein Ordner trägt diesen Namen, und Feedwright ersetzt nur ein früheres Zip. "
+                                u"Verschieben oder benennen Sie den Ordner um und speichern Sie erneut."}(lang);
+        StrZipNameIsLink = Tr{u"a link has this name, and Feedwright replaces only an earlier zip. Move or rename "
+                              u"the link, then save again.",
+                              u"un lien porte ce nom, et Feedwright ne remplace qu'un zip précédent. Déplacez ou "
+                              u"renommez le lien, puis enregistrez à nouveau.",
+                              u"Ein Link trägt diesen Namen, und Feedwright ersetzt nur ein früheres Zip. "
+                              u"Verschieben oder benennen Sie den Link um und speichern Sie erneut."}(lang);
+        StrZipNameIsOther =
+            Tr{u"an item that is not a file has this name, and Feedwright replaces only an earlier "
+               u"zip. Move or rename it, then save again.",
+               u"un élément qui n'est pas un fichier porte ce nom, et Feedwright ne remplace qu'un "
+               u"zip précédent. Déplacez-le ou renommez-le, puis enregistrez à nouveau.",
+               u"Ein Element, das keine Datei ist, trägt diesen Namen, und Feedwright ersetzt nur "
+               u"ein früheres Zip. Verschieben oder benennen Sie es um und speichern Sie erneut."}(lang);
         MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
         MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
         MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));

@@ -274,19 +274,70 @@ bool VersionNamesFiles(const QString& version)
 // The zip the appcast names: Foo_1.2.3.zip.
 QString ZipFileName(const QString& name, const QString& version) { return name + u'_' + version + u".zip"; }
 
+// The names ditto writes the archive under beside the bundle: the one its
+// command line gives (n = 0, Foo.app.zip), or, when something stands there,
+// one of the program's own (Foo.app.feedwright-1.zip and on).
+constexpr int kWorkingNames = 99;
+
+QString WorkingSuffix(int n)
+{
+    return n == 0 ? QStringLiteral(".zip") : u".feedwright-" + QString::number(n) + u".zip";
+}
+
 // True when every file the pass writes beside the bundle has a name the
-// file system takes: ditto's archive, the renamed zip, the appcast and the
-// release notes. A name refused at the last save would leave the earlier
-// files announcing one that does not exist.
+// file system takes: ditto's archive under the longest working name, the
+// renamed zip, and the appcast and the release notes with the temporary
+// names of the writer that replaces them. A name refused at the last save
+// would leave the earlier files announcing one that does not exist.
 bool OutputNamesFit(const QString& bundleName, const QString& name, const QString& version)
 {
-    constexpr qsizetype nameMax = 255;
-    const QString files[] = {bundleName + u".zip", ZipFileName(name, version), name + u".xml",
-                             u"Description" + name + u".html"};
-    for (const QString& file : files)
-        if (FileName(file).toUtf8().size() > nameMax)
-            return false;
-    return true;
+    const auto fits = [](const QString& file, int longest) { return FileName(file).toUtf8().size() <= longest; };
+    return fits(bundleName + WorkingSuffix(kWorkingNames), fw::FolderItem::LongestName()) &&
+           fits(ZipFileName(name, version), fw::FolderItem::LongestName()) &&
+           fits(name + u".xml", fw::FolderItem::LongestTextFileName()) &&
+           fits(u"Description" + name + u".html", fw::FolderItem::LongestTextFileName());
+}
+
+// What stands at the zip's name that no earlier zip could be: a link (to
+// anything, or to nothing), a folder or another item that is no file, said
+// after the name; "" when nothing stands there or a file does.
+QString WhatHoldsTheZipName(const fw::FolderItemRef& zip)
+{
+    if (!zip->Exists() || zip->FileIdentity())
+        return QString();
+    const QString what = QFileInfo(zip->NativePath()).isSymLink() ? Verbaline::StrZipNameIsLink
+                         : zip->Directory()                       ? Verbaline::StrZipNameIsFolder
+                                                                  : Verbaline::StrZipNameIsOther;
+    return zip->Name() + u": " + what;
+}
+
+// The folder whose rights to adjust after ditto was refused an access: the
+// folder its report names, or the one that holds the item it names ("ditto:
+// cannot create the archive in '/Users/ann/Apps': Permission denied");
+// otherwise the bundle's folder.
+QString FolderToAdjust(const QString& report, const fw::FolderItemRef& bundleFolder)
+{
+    const qsizetype lastLine = report.lastIndexOf(u"\nditto: ") + 1;
+    const qsizetype open = report.indexOf(u'\'', lastLine);
+    const qsizetype close = report.lastIndexOf(u"': ");
+    if (open >= 0 && close > open)
+        if (const auto named = fw::FolderItem::FromPosix(report.mid(open + 1, close - open - 1)))
+            if (const auto folder = named->Directory() ? named : named->Parent())
+                return folder->AbsolutePath();
+    return bundleFolder->AbsolutePath();
+}
+
+// Why ditto made no archive, from what it printed: its last words end with
+// the system's text for the cause. "" when they give no cause the user can
+// act on.
+QString ArchiverFailure(const QString& output, const fw::FolderItemRef& bundleFolder)
+{
+    const QString report = output.trimmed();
+    const int code = fw::ErrorCode::FromSystemText(report);
+    if (code == fw::ErrorCode::None)
+        return QString();
+    return Verbaline::FileErrorText(code, code == fw::ErrorCode::AccessDenied ? FolderToAdjust(report, bundleFolder)
+                                                                              : QString());
 }
 
 // The Sparkle.framework a picked or remembered folder stands for: the folder
@@ -573,7 +624,8 @@ void MW::SetUpInfoPLIST()
     case 2:
         LLLLLLChange = ZipAppFile(u'_' + Version);
         if (LLLLLLChange.isEmpty()) {
-            fw::MsgBox(SparkleModule::StrErrorInCompression);
+            fw::MsgBox(zipFailure_.isEmpty() ? SparkleModule::StrErrorInCompression
+                                             : SparkleModule::StrErrorInCompression + u' ' + zipFailure_);
             // Back to the Info.plist, still shown: the next Save writes it
             // again and retries the zip, rather than saving it as the appcast.
             gEdit = 1;
@@ -684,23 +736,40 @@ void MW::PBSave_Action()
 
 QString MW::ZipAppFile(const QString& suffix)
 {
-    const auto zip = fw::GetFolderItem(CompressFile(suffix));
-    // Only a file that ditto has just written is the archive: not a folder
-    // of that name, nor a file that was there before it ran.
-    const auto written = zip ? zip->FileIdentity() : std::nullopt;
-    if (!written || written == archiveBefore_)
-        return QString();
-    // ditto names the archive after the bundle (Foo.app.zip); it takes the
-    // name the enclosure gives, Foo_1.2.3.zip, in one step, so that an
-    // earlier archive of that name stays until this one replaces it.
+    zipFailure_.clear();
+    archiveMade_ = std::nullopt;
+    const auto folder = AppFolderItem ? AppFolderItem->Parent() : nullptr;
+    // The zip takes the name the enclosure gives, Foo_1.2.3.zip, in place of
+    // an earlier zip only: whatever else stands there is the user's, and no
+    // archive is made to be refused that name.
     const QString newName = PrgName + suffix + u".zip";
-    if (newName != zip->Name()) {
+    const auto named = folder ? folder->Child(newName) : nullptr;
+    if (!named)
+        return QString();
+    zipFailure_ = WhatHoldsTheZipName(named);
+    if (!zipFailure_.isEmpty())
+        return QString();
+
+    const auto zip = fw::GetFolderItem(CompressFile(suffix));
+    // Only a file at a name where nothing stood before ditto ran is the
+    // archive: not a folder of that name, nor a link.
+    const auto written = zip ? zip->FileIdentity() : std::nullopt;
+    if (!written)
+        return QString();
+    // ditto may take long: what came to the zip's name meanwhile stays too.
+    // An earlier archive of that name stays until this one replaces it in
+    // one step.
+    zipFailure_ = WhatHoldsTheZipName(named);
+    if (zipFailure_.isEmpty()) {
         zip->SetNameReplacing(newName);
-        if (zip->LastErrorCode() != 0) {
-            // This run's archive under ditto's name would be published by nobody.
+        if (zip->LastErrorCode() != 0)
+            zipFailure_ = Verbaline::FileErrorText(zip->LastErrorCode(), folder->AbsolutePath());
+    }
+    if (!zipFailure_.isEmpty()) {
+        // This run's archive under a working name would be published by nobody.
+        if (zip->FileIdentity() == written)
             zip->Delete();
-            return QString();
-        }
+        return QString();
     }
     archiveMade_ = zip->FileIdentity();
     return fw::Str(zip->Length());
@@ -709,27 +778,31 @@ QString MW::ZipAppFile(const QString& suffix)
 QString MW::CompressFile(const QString& suffix)
 {
     Q_UNUSED(suffix); // the archive takes its final name once it is complete
-    if (!AppFolderItem)
+    const auto folder = AppFolderItem ? AppFolderItem->Parent() : nullptr;
+    if (!folder)
         return QString();
-    fw::Shell shell;
-    const QString archive = AppFolderItem->ShellPath() + u".zip";
     QString p = AppFolderItem->AbsolutePath();
     if (p.endsWith(u':'))
         p.chop(1);
 
-    archiveBefore_ = std::nullopt;
-    archiveMade_ = std::nullopt;
-    // An archive left under ditto's own name would pass for this run's when
-    // ditto fails; one that cannot be removed is remembered.
-    if (const auto folder = AppFolderItem->Parent())
-        if (const auto stale = folder->Child(AppFolderItem->Name() + u".zip")) {
-            if (stale->Exists() && !stale->Directory())
-                stale->Delete();
-            archiveBefore_ = stale->FileIdentity();
-        }
+    // ditto writes where nothing stands, so that what it leaves there is
+    // this run's: an item already at a working name is left as it is.
+    int n = 0;
+    for (; n <= kWorkingNames; ++n)
+        if (const auto working = folder->Child(AppFolderItem->Name() + WorkingSuffix(n)); working && !working->Exists())
+            break;
+    if (n > kWorkingNames) {
+        zipFailure_ = Verbaline::FileErrorText(fw::ErrorCode::FileInUse);
+        return QString();
+    }
+    const QString archive = AppFolderItem->ShellPath() + WorkingSuffix(n);
 
+    fw::Shell shell;
     shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + AppFolderItem->ShellPath() + u' ' + archive);
-    return p + u".zip";
+    const auto written = fw::GetFolderItem(p + WorkingSuffix(n));
+    if (!written || !written->FileIdentity())
+        zipFailure_ = ArchiverFailure(shell.Result(), folder);
+    return p + WorkingSuffix(n);
 }
 
 // The root URL.

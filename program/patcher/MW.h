@@ -71,13 +71,12 @@ private:
     // with; the appcast of the same pass names the same place.
     QString passRoot_;
     QString passFolder_;
-    // The file at the archive's name before ditto ran, if any: only a file
-    // ditto writes anew is this pass's archive.
-    std::optional<std::pair<quint64, quint64>> archiveBefore_;
     // The byte-order mark of the loaded Info.plist, which Save 1 writes back.
     kit::ByteOrderMark infoPlistMark_;
     // The archive this pass made, as the appcast describes it.
     std::optional<std::pair<quint64, quint64>> archiveMade_;
+    // Why the latest zip was not made, in words; empty when no cause is known.
+    QString zipFailure_;
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -451,6 +451,30 @@ TEST_F(FolderItemTest, CreateTextFile_KeepsTheReplacedFilesMode)
     }
 }
 
+// The file that replaces an existing one is written under a temporary name
+// made from its own: the longest name the writer takes is shorter than the
+// file system's, and exactly that long.
+TEST_F(FolderItemTest, CreateTextFile_ReplacesAFileUnderTheLongestNameItTakes_ButNotOneByteLonger)
+{
+    ASSERT_LT(FolderItem::LongestTextFileName(), FolderItem::LongestName());
+    for (const int length : {FolderItem::LongestTextFileName(), FolderItem::LongestTextFileName() + 1}) {
+        SCOPED_TRACE(length);
+        const QString name(length, u'n');
+        WriteFile(Path(name), "old");
+        const FolderItemRef item = Item(name);
+        bool closed = false;
+        if (auto out = item->CreateTextFile()) {
+            out->Write(u"new"_s);
+            closed = out->Close();
+        }
+        const bool fits = length <= FolderItem::LongestTextFileName();
+        EXPECT_EQ(closed && item->LastErrorCode() == 0, fits);
+        EXPECT_EQ(ReadFile(Path(name)), fits ? "new" : "old");
+        EXPECT_EQ(Entries(tmp_.path()), QStringList{name});
+        ASSERT_TRUE(QFile::remove(Path(name)));
+    }
+}
+
 TEST_F(FolderItemTest, CreateTextFile_WhereNoFileCanBeMade_GivesNoStreamAndACode)
 {
     QDir().mkpath(Path(u"folder"_s));
@@ -556,6 +580,25 @@ TEST(ErrorCode, FromErrno_MapsToTheFrameworksCodes)
     };
     for (const auto& [err, code] : cases)
         EXPECT_EQ(ErrorCode::FromErrno(err), code) << err;
+}
+
+// A tool's report ends with the system's text for the cause, as the C locale
+// words it; only the causes the user can act on are named.
+TEST(ErrorCode, FromSystemText_NamesTheCauseAReportEndsWith)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"ditto: cannot write '/a/Foo.app.zip': No space left on device", ErrorCode::DiskFull},
+        {"ditto: cannot write '/a/Foo.app.zip': Disk quota exceeded", ErrorCode::QuotaExceeded},
+        {"ditto: cannot write '/a/Foo.app.zip': File too large", ErrorCode::FileTooLarge},
+        {"ditto: cannot create the archive in '/a': Permission denied", ErrorCode::AccessDenied},
+        {"ditto: cannot read '/a/Foo.app/x': Operation not permitted", ErrorCode::AccessDenied},
+        {"ditto: cannot create the archive in '/a': Read-only file system", ErrorCode::ReadOnlyVolume},
+        {"ditto: cannot read '/a/Foo.app/x': Input/output error", ErrorCode::None},
+        {"ditto: No space left on device: '/a'", ErrorCode::None},
+        {"", ErrorCode::None},
+    };
+    for (const auto& [report, code] : cases)
+        EXPECT_EQ(ErrorCode::FromSystemText(QString::fromUtf8(report)), code) << report;
 }
 
 TEST(ErrorCode, IsNamed_OnlyForTheFrameworksOwnCodes)

@@ -1,6 +1,6 @@
 // Bundles as users and the web really make them: Info.plist files in other
-// encodings or on one line, links that lead out of the bundle, a folder where
-// the archive goes, and fields changed between the saves of a pass.
+// encodings or on one line, links that lead out of the bundle, and fields
+// changed between the saves of a pass.
 #include "PatchRoad.h"
 
 #include "platform/framework/StoredText.h"
@@ -155,21 +155,6 @@ TEST_F(PatchRoadTest, LinksThatLeadOutOfTheBundle_AreRefusedAndNothingOutsideCha
     EXPECT_EQ(LastMessage(), u"Later.app: " + Verbaline::StrOutsideTheBundle);
     EXPECT_EQ(MW().gEdit, 1);
     EXPECT_EQ(ReadFile(outside + u"/Info.plist"), outsidePlist);
-}
-
-TEST_F(PatchRoadTest, AFolderAtTheArchivesName_IsNoArchive)
-{
-    UseDitto(u"built"_s);
-    const QString bundle = MakeBundle(u"Foo.app"_s, PlistXml("1.0"));
-    WriteFile(apps + u"/Foo.app.zip/kept.txt", "a folder of the user's");
-    Open(bundle);
-    user->ExpectMessage();
-    MW().PBSave_Action();
-    EXPECT_EQ(LastMessage(), SparkleModule::StrErrorInCompression);
-    EXPECT_EQ(MW().gEdit, 1);
-    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo_1.0.zip"));
-    EXPECT_EQ(ReadFile(apps + u"/Foo.app.zip/kept.txt"), "a folder of the user's");
-    EXPECT_FALSE(MW().EditField1->Text().contains(u"length=\"0\""_s));
 }
 
 TEST_F(PatchRoadTest, OneLineInfoPlistWithAKey_KeepsItsList_AndSaveNeverWritesWhatIsNoDictionary)

@@ -33,17 +33,20 @@ AsUnprivilegedUser::AsUnprivilegedUser()
     if (::getgroups(count, groups_.data()) != count)
         return;
     // Groups first, then the group, then the user: each step needs root.
+    // The real ids change with the effective ones, so that a program started
+    // in the scope runs as nobody too (a shell resets an effective id that
+    // differs from the real one); the saved ones stay root's, to come back.
     if (::setgroups(0, nullptr) != 0)
         return;
     switched_ = true;
-    applies_ = ::setegid(kNogroup) == 0 && ::seteuid(kNobody) == 0;
+    applies_ = ::setresgid(kNogroup, kNogroup, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
 }
 
 AsUnprivilegedUser::~AsUnprivilegedUser()
 {
     if (!switched_)
         return;
-    if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(groups_.size(), groups_.data()) != 0)
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 || ::setgroups(groups_.size(), groups_.data()) != 0)
         std::abort();
 }
 

@@ -10,8 +10,8 @@ namespace fwtest {
 
 class AsUnprivilegedUser {
 public:
-    // Run as root: the effective user and group become nobody's, with no
-    // supplementary groups. Run as any other user: nothing changes, since
+    // Run as root: the user and group become nobody's, with no supplementary
+    // groups, for this process and the programs it starts. Run as any other user: nothing changes, since
     // permissions already apply.
     AsUnprivilegedUser();
     // Back to the user the test started as (the process aborts if it

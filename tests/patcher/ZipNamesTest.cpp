@@ -1,0 +1,150 @@
+// The names the zip step and the saves write under beside the bundle: what
+// stands at the archiver's name is the user's and stays, and every name the
+// pass writes fits the file system, temporary names included.
+#include "PatchRoad.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
+
+using namespace patchroad;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What an item is, without following a link: its kind, its inode, and a
+// file's bytes, a link's target or a folder's entries.
+QString Described(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return u"nothing"_s;
+    const QString inode = u" #"_s + QString::number(st.st_ino) + u' ';
+    if (S_ISLNK(st.st_mode))
+        return u"link"_s + inode + QFile::symLinkTarget(path);
+    if (S_ISDIR(st.st_mode))
+        return u"folder"_s + inode + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',');
+    return u"file"_s + inode + QString::fromLatin1(ReadFile(path).toHex());
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST_F(PatchRoadTest, AnythingAtTheArchiversName_StaysAsItWas_AndTheZipIsMadeBesideIt)
+{
+    UseDitto(u"built"_s);
+    const struct {
+        const char* name;
+        std::function<void(const QString& at)> make;
+    } cases[] = {
+        {"a file", [](const QString& at) { WriteFile(at, "the user's file"); }},
+        {"a link to a file",
+         [&](const QString& at) {
+             WriteFile(apps + u"/mine", "the user's file");
+             ASSERT_TRUE(QFile::link(u"mine"_s, at));
+         }},
+        {"a dangling link", [](const QString& at) { ASSERT_TRUE(QFile::link(u"nowhere"_s, at)); }},
+        {"a folder", [](const QString& at) { WriteFile(at + u"/kept.txt", "the user's file"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(apps).removeRecursively());
+        const QString bundle = MakeBundle(u"Foo.app"_s, PlistXml("1.0"));
+        const QString at = apps + u"/Foo.app.zip";
+        c.make(at);
+        const QString before = Described(at);
+        const QStringList mine = QDir(apps).entryList({u"mine"_s});
+
+        Open(bundle);
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2) << LastMessage().toStdString();
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 3);
+
+        const QString zip = apps + u"/Foo_1.0.zip";
+        EXPECT_TRUE(ReadFile(zip).startsWith("PK"));
+        QString xmlError;
+        const Shown shown = ParseAppcast(ReadFile(apps + u"/Foo.xml"), xmlError);
+        EXPECT_TRUE(shown.url.endsWith(u"/Foo_1.0.zip")) << shown.url.toStdString();
+        EXPECT_EQ(shown.length, QString::number(QFileInfo(zip).size()));
+        EXPECT_EQ(Described(at), before);
+        if (!mine.isEmpty()) {
+            EXPECT_EQ(ReadFile(apps + u"/mine"), "the user's file");
+        }
+        QStringList expected = {u"Foo.app"_s, u"Foo.app.zip"_s, u"Foo.xml"_s, u"Foo_1.0.zip"_s};
+        expected += mine;
+        expected.sort();
+        EXPECT_EQ(Entries(apps), expected);
+    }
+}
+
+// The longest name accepted at open is written by all three saves, over the
+// files of an earlier pass (whose writer names a temporary file after each);
+// one byte more is refused at open, before anything is written. Names count
+// in bytes.
+TEST_F(PatchRoadTest, OutputNames_TheLongestAcceptedIsWrittenByAllThreeSaves_OneByteMoreIsRefusedAtOpen)
+{
+    UseDitto(u"built"_s);
+    // The release notes' name is the longest that goes through the writer.
+    const int longestName = fw::FolderItem::LongestTextFileName() - int(sizeof "Description.html" - 1);
+    // The zip's name is the longest renamed into place: a version long enough.
+    const int longestVersion = fw::FolderItem::LongestName() - int(sizeof "V_.zip" - 1);
+    const struct {
+        QString name;
+        QByteArray version;
+        bool fits;
+    } cases[] = {
+        {QString(longestName, u'n'), "1.0", true},       {QString(longestName + 1, u'n'), "1.0", false},
+        {QString(longestName / 2, u'é'), "1.0", true},   {QString(longestName / 2, u'é') + u'n', "1.0", false},
+        {u"V"_s, QByteArray(longestVersion, '7'), true}, {u"V"_s, QByteArray(longestVersion + 1, '7'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        SCOPED_TRACE(c.version.size());
+        ASSERT_TRUE(QDir(apps).removeRecursively());
+        const QString bundle = MakeBundle(c.name + u".app", PlistXml(c.version));
+        const QString zip = apps + u'/' + c.name + u'_' + QString::fromLatin1(c.version) + u".zip";
+        const QString appcast = apps + u'/' + c.name + u".xml";
+        const QString notes = apps + u"/Description" + c.name + u".html";
+        // The files of an earlier pass, those whose names can exist.
+        QStringList earlierFiles;
+        for (const QString& earlier : {zip, appcast, notes})
+            if (QFileInfo(earlier).fileName().toUtf8().size() <= fw::FolderItem::LongestName()) {
+                WriteFile(earlier, "of an earlier pass");
+                earlierFiles << earlier;
+            }
+        const QStringList entries = Entries(apps);
+        const QByteArray plist = ReadFile(bundle + u"/Contents/Info.plist");
+
+        Open(bundle);
+        if (!c.fits) {
+            EXPECT_TRUE(LastMessage().startsWith(c.name + u".app: " + Verbaline::StrNotAFileNamePart));
+            EXPECT_FALSE(MW().PBSave->Enabled());
+            EXPECT_EQ(Entries(apps), entries);
+            EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), plist);
+            EXPECT_FALSE(QFileInfo::exists(bundle + u"/Contents/MacOS/Sparkle.framework"));
+            for (const QString& earlier : earlierFiles)
+                EXPECT_EQ(ReadFile(earlier), "of an earlier pass");
+            continue;
+        }
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2) << LastMessage().toStdString();
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 3) << LastMessage().toStdString();
+        user->ExpectMessage();
+        MW().PBSave_Action();
+        EXPECT_EQ(LastMessage(), Verbaline::StrAbetterHTML);
+        EXPECT_EQ(MW().gEdit, 1);
+        EXPECT_TRUE(ReadFile(zip).startsWith("PK"));
+        EXPECT_TRUE(ReadFile(appcast).contains("<rss"));
+        EXPECT_TRUE(ReadFile(notes).contains("(Version "));
+        EXPECT_EQ(earlierFiles.size(), 3);
+        EXPECT_EQ(Entries(apps), entries);
+    }
+}
