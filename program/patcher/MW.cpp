@@ -305,9 +305,9 @@ QString WhatHoldsTheZipName(const fw::FolderItemRef& zip)
 {
     if (!zip->Exists() || zip->FileIdentity())
         return QString();
-    const QString what = QFileInfo(zip->NativePath()).isSymLink() ? Verbaline::StrZipNameIsLink
-                         : zip->Directory()                       ? Verbaline::StrZipNameIsFolder
-                                                                  : Verbaline::StrZipNameIsOther;
+    const QString what = zip->IsLink()      ? Verbaline::StrZipNameIsLink
+                         : zip->Directory() ? Verbaline::StrZipNameIsFolder
+                                            : Verbaline::StrZipNameIsOther;
     return zip->Name() + u": " + what;
 }
 
