@@ -205,14 +205,17 @@ void SetLangage()
                                 u"Aktualisierung vergleicht diese Version: Tragen Sie sie ein und öffnen Sie die "
                                 u"Anwendung erneut."}(lang);
         StrNotAFileNamePart = Tr{u"The name and version of this application cannot name the files Feedwright "
-                                 u"writes (a version holds no \"/\", \":\" or control character, and the names "
-                                 u"must be at most 255 bytes long): ",
+                                 u"writes (a version holds no \"/\", \":\" or control character, and each file "
+                                 u"name, with what a save adds to it for a moment, must be at most 255 bytes "
+                                 u"long): ",
                                  u"Le nom et la version de cette application ne peuvent pas nommer les fichiers "
                                  u"que Feedwright écrit (une version ne contient ni « / », ni « : », ni caractère "
-                                 u"de contrôle, et les noms ont au plus 255 octets) : ",
+                                 u"de contrôle, et chaque nom de fichier, avec ce qu'un enregistrement y ajoute un "
+                                 u"instant, a au plus 255 octets) : ",
                                  u"Name und Version dieser Anwendung können die Dateien, die Feedwright schreibt, "
-                                 u"nicht benennen (eine Version enthält kein „/“, „:“ oder Steuerzeichen, und die "
-                                 u"Namen sind höchstens 255 Byte lang): "}(lang);
+                                 u"nicht benennen (eine Version enthält kein „/“, „:“ oder Steuerzeichen, und jeder "
+                                 u"Dateiname ist, mit dem, was ein Speichern kurz anfügt, höchstens 255 Byte "
+                                 u"lang): "}(lang);
         StrRootUrlFirst = Tr{u"Nothing was saved: this preview was prepared without a root URL, so its feed URL "
                              u"would have no host. Press \"Change root URL\": the dialog shows the root URL the "
                              u"preferences hold, if any; confirm it or give one (for example www.example.com/apps/) "
