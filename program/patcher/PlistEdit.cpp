@@ -46,7 +46,7 @@ qsizetype MarkupEnd(const QString& text, qsizetype at)
     if (StartsAt(text, at, u"<![CDATA["))
         return endOf(text.indexOf(u"]]>", at + 9), 3);
     if (StartsAt(text, at, u"<?"))
-        return endOf(FindOutsideQuotes(text, u"?>", at + 2), 2);
+        return endOf(FindOutsideQuotes(text, u"?>", at + 1), 2);
     if (!StartsAt(text, at, u"<!"))
         return -1;
     for (qsizetype end = at + 2; end < text.size(); ++end) {
@@ -160,15 +160,16 @@ std::optional<QString> Referenced(QStringView name)
 
 struct KeyText {
     QString text;
+    bool read = true;  // false when a reference in it names no character
     qsizetype end = 0; // after the key's end tag
 };
 
 // The text of the key element that tag starts, as a reader gathers it:
 // references decoded, CDATA sections as they stand, comments left out; none
-// where a reader would stop on it.
+// where the element does not end as a key's text does.
 std::optional<KeyText> ReadKeyText(const QString& text, const Tag& tag)
 {
-    KeyText key{QString(), tag.end};
+    KeyText key{QString(), true, tag.end};
     if (tag.empty)
         return key;
     qsizetype at = tag.end;
@@ -178,13 +179,16 @@ std::optional<KeyText> ReadKeyText(const QString& text, const Tag& tag)
             qsizetype semicolon = at + 1;
             while (semicolon < text.size() && (text.at(semicolon).isLetterOrNumber() || text.at(semicolon) == u'#'))
                 ++semicolon;
-            if (semicolon >= text.size() || text.at(semicolon) != u';')
-                return std::nullopt;
-            const auto character = Referenced(QStringView(text).mid(at + 1, semicolon - at - 1));
-            if (!character)
-                return std::nullopt;
-            key.text += *character;
-            at = semicolon + 1;
+            const auto character = semicolon < text.size() && text.at(semicolon) == u';'
+                                       ? Referenced(QStringView(text).mid(at + 1, semicolon - at - 1))
+                                       : std::nullopt;
+            if (character) {
+                key.text += *character;
+                at = semicolon + 1;
+            } else {
+                key.read = false;
+                ++at;
+            }
         } else if (c != u'<') {
             key.text += c;
             ++at;
@@ -286,7 +290,7 @@ QString CutFeedKey(const QString& text)
         if (!key)
             break;
         at = key->end;
-        if (key->text != u"SUFeedURL") {
+        if (!key->read || key->text != u"SUFeedURL") {
             valueDue = true;
             continue;
         }
