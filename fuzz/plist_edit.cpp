@@ -1,11 +1,15 @@
-// The Info.plist cut and key insertion on any text: the cut removes one
-// stretch, a SUFeedURL key element with its value and the blanks and line
-// ends that lead to it, and keeps every other character; a key the
-// insertion put in goes with exactly what it added; the
-// insertion adds exactly the two lines after the first <dict>, and the feed
-// line reads back, as XML, as the URL it was given.
+// The Info.plist cut and key insertion on any text: the cut takes out
+// stretches and keeps every other character, each stretch a <key> element up
+// to the end of a tag with the one line end and blanks that lead to it; a
+// list the kit reads is read after the cut as the same dictionary without
+// SUFeedURL; a second cut finds nothing more; a key the insertion put in goes
+// with exactly what it added; the insertion adds exactly the two lines after
+// the first <dict>, and the feed line reads back, as XML, as the URL it was
+// given.
 #include "program/patcher/PlistEdit.h"
+#include "platform/kit/PropertyList.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace {
 
@@ -40,60 +45,154 @@ bool XmlSafe(const QString& s)
 
 bool Blank(QChar c) { return c == u' ' || c == u'\t'; }
 
+// Where a stretch that starts at at has its <key> tag: after one line end
+// and blanks; -1 when no key tag comes there.
+qsizetype KeyTagOfStretch(const QString& text, qsizetype at)
+{
+    if (QStringView(text).mid(at).startsWith(u"\r\n"))
+        at += 2;
+    else if (at < text.size() && (text.at(at) == u'\n' || text.at(at) == u'\r'))
+        ++at;
+    while (at < text.size() && Blank(text.at(at)))
+        ++at;
+    if (!QStringView(text).mid(at).startsWith(u"<key") || at + 4 >= text.size())
+        return -1;
+    const QChar after = text.at(at + 4);
+    if (after == u'>' || after == u'/' || Blank(after) || after == u'\r' || after == u'\n')
+        return at;
+    return -1;
+}
+
+// Whether cut is text with stretches taken out, each from a line end and
+// blanks before a <key> tag to the end of a tag. Repeated text can leave
+// several places a stretch may have come from: one way must fit, and the
+// ways already found not to are remembered.
+class Stretches {
+public:
+    Stretches(const QString& text, const QString& cut) : text_(text), cut_(cut) {}
+
+    bool Fit(qsizetype i, qsizetype j)
+    {
+        std::vector<qint64> tried;
+        for (;; ++i, ++j) {
+            if (i == text_.size())
+                return j == cut_.size();
+            const qint64 state = (qint64(i) << 32) | qint64(j);
+            if (failed_.count(state))
+                break;
+            tried.push_back(state);
+            if (const qsizetype key = KeyTagOfStretch(text_, i); key >= 0) {
+                // Whatever stays after the stretch must still fit in what is left.
+                const qsizetype last = text_.size() - (cut_.size() - j);
+                for (qsizetype end = text_.indexOf(u'>', key); end >= 0 && end < last;
+                     end = text_.indexOf(u'>', end + 1)) {
+                    if (Fit(end + 1, j))
+                        return true;
+                }
+            }
+            if (j == cut_.size() || text_.at(i) != cut_.at(j))
+                break;
+        }
+        failed_.insert(tried.begin(), tried.end());
+        return false;
+    }
+
+private:
+    const QString& text_;
+    const QString& cut_;
+    std::unordered_set<qint64> failed_;
+};
+
+struct AsRead {
+    bool dictionary = false;
+    bool feed = false;     // it holds SUFeedURL
+    QByteArrayList others; // every other entry: its key, then its value as XML
+};
+
+QByteArray Xml(plist_t node)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const QByteArray text(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    return text;
+}
+
+// The text's list as the kit reads it (with libplist).
+AsRead ReadByTheKit(const QString& text)
+{
+    AsRead read;
+    const kit::PropertyList list = kit::PropertyList::FromBytes(text.toUtf8());
+    if (list.IsNull() || plist_get_node_type(list.Root()) != PLIST_DICT)
+        return read;
+    read.dictionary = true;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(list.Root(), &iter);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(list.Root(), iter, &key, &value);
+        if (!key)
+            break;
+        if (qstrcmp(key, "SUFeedURL") == 0)
+            read.feed = true;
+        else
+            read.others << QByteArray(key) << Xml(value);
+        std::free(key);
+    }
+    std::free(iter);
+    return read;
+}
+
+// Where the kit's reader and the XML the cut reads part ways, no claim is
+// made: a NUL ends the reader's strings, it takes references XML has not
+// (&#x0x53;, &# 83;), fills a <dict/> at the top with what follows it, and
+// reads a dictionary of CF$UID alone as another kind of value.
+bool ReadTheSameWay(const QString& text)
+{
+    static const QRegularExpression oddReference(QStringLiteral("&#(?![0-9]+;|x[0-9A-Fa-f]+;)"));
+    static const QRegularExpression emptyDict(QStringLiteral("<dict[^<>]*/>"));
+    return !text.contains(QChar(0)) && !text.contains(oddReference) && !text.contains(emptyDict) &&
+           !text.contains(QStringLiteral("CF$UID"));
+}
+
 void CheckCut(const QString& text)
 {
     const QString cut = PlistEdit::CutFeedKey(text);
+    Check(PlistEdit::CutFeedKey(cut) == cut, "a second cut found more to cut");
+    if (ReadTheSameWay(text)) {
+        const AsRead before = ReadByTheKit(text);
+        if (before.dictionary) {
+            const AsRead after = ReadByTheKit(cut);
+            Check(after.dictionary, "the cut list is no dictionary the kit reads");
+            Check(!after.feed, "the cut list still holds SUFeedURL");
+            Check(after.others == before.others, "the cut changed another entry of the list");
+        }
+    }
     if (cut == text)
         return;
     Check(cut.size() < text.size(), "the cut added characters");
-    // cut is text with one stretch taken out. Repeated text can leave several
-    // places the stretch may have come from: one of them must fit.
-    const qsizetype removed = text.size() - cut.size();
-    qsizetype prefix = 0;
-    while (prefix < cut.size() && cut.at(prefix) == text.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < cut.size() && cut.at(cut.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
-        ++suffix;
-    Check(prefix + suffix >= cut.size(), "the cut changed what it kept");
-    bool fits = false;
-    for (qsizetype head = cut.size() - suffix; head <= prefix && !fits; ++head) {
-        QStringView stretch = QStringView(text).mid(head, removed);
-        // One line end and blanks before the key, or blanks and one line
-        // end after its value; then the key element named SUFeedURL, up to
-        // the end of an element.
-        if (stretch.startsWith(u"\r\n"))
-            stretch = stretch.mid(2);
-        else if (stretch.startsWith(u'\n') || stretch.startsWith(u'\r'))
-            stretch = stretch.mid(1);
-        while (!stretch.isEmpty() && Blank(stretch.front()))
-            stretch = stretch.mid(1);
-        if (stretch.endsWith(u"\r\n"))
-            stretch.chop(2);
-        else if (stretch.endsWith(u'\n') || stretch.endsWith(u'\r'))
-            stretch.chop(1);
-        while (!stretch.isEmpty() && Blank(stretch.back()))
-            stretch.chop(1);
-        const qsizetype keyEnd = stretch.indexOf(u"</key>", 0, Qt::CaseInsensitive);
-        fits = stretch.startsWith(u"<key>", Qt::CaseInsensitive) && stretch.endsWith(u'>') && keyEnd > 0 &&
-               stretch.mid(5, keyEnd - 5).trimmed().compare(u"SUFeedURL", Qt::CaseInsensitive) == 0;
-    }
-    Check(fits, "the cut is not a SUFeedURL key element with its value and the blanks around it");
+    Check(Stretches(text, cut).Fit(0, 0), "the cut is not key elements with the blanks that lead to them");
 }
 
 // A key the insertion put in is cut with exactly what it added, so a list
 // patched again keeps every other character.
 void CheckRoundTrip(const QString& text, const QString& feed, const QString& eol)
 {
+    // Only where the first <dict> is the list's top dictionary, after no
+    // more than an XML declaration, a DOCTYPE and <plist>, and the text has
+    // no key of its own to cut.
+    static const QRegularExpression prolog(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"([ \t\r\n]*(<\?[^<>"]*("[^"]*"[^<>"]*)*\?>[ \t\r\n]*)?)"
+                       R"((<!DOCTYPE[^<>\[\]"]*("[^"]*"[^<>\[\]"]*)*>[ \t\r\n]*)?)"
+                       R"((<plist([ \t\r\n][^<>"/]*("[^"]*"[^<>"/]*)*)?>[ \t\r\n]*)?)")));
     const qsizetype dict = text.indexOf(QStringLiteral("<dict>"), 0, Qt::CaseInsensitive);
-    if (dict < 0 || text.contains(QStringLiteral("SUFeedURL"), Qt::CaseInsensitive))
-        return;
-    const QStringView before = QStringView(text).left(dict);
-    if (before.contains(u"<key", Qt::CaseInsensitive) || before.contains(u"<!") || before.contains(u"<?"))
+    if (dict < 0 || QStringView(text).mid(dict, 6) != u"<dict>" || !prolog.match(text.left(dict)).hasMatch() ||
+        PlistEdit::CutFeedKey(text) != text)
         return;
     const QString once = PlistEdit::InsertFeedKey(text, QStringLiteral("   <key>SUFeedURL</key>"), feed, eol);
-    const QString expected = text.left(dict) + u"<dict>" + text.mid(dict + 6);
-    Check(PlistEdit::CutFeedKey(once) == expected, "the inserted key is not cut with exactly what it added");
+    Check(PlistEdit::CutFeedKey(once) == text, "the inserted key is not cut with exactly what it added");
 }
 
 void CheckInsert(const QString& text, const QString& key, const QString& feed, const QString& eol)

@@ -5,12 +5,18 @@
 
 namespace PlistEdit {
 
-// Removes the first <key>SUFeedURL</key> element (case ignored) and the
-// value element after it, wherever the lines break, with the blanks and the
-// one line end that lead to the key (or, for a key that starts the text, the
-// blanks and line end after its value). A key that InsertFeedKey put in thus
-// goes with exactly what it added; every other character stays. Unchanged
-// when the text holds no such key outside comments.
+// Removes every SUFeedURL key of the list's top dictionary (the first
+// element, or the first inside <plist>, as the updater reads it) with the
+// value after it, both read as a property-list reader reads them: the key's
+// text matched exactly, with its references decoded, CDATA sections taken as
+// they stand and comments left out; white space, comments and processing
+// instructions between key and value passed over, wherever the lines break.
+// Each goes with the blanks and the one line end that lead to its key, so a
+// key that InsertFeedKey put in goes with exactly what it added; every other
+// character stays. A key with no value element after it goes alone. Keys of
+// nested dictionaries, a key that is another key's value and markup inside
+// comments, CDATA and processing instructions stay. Unchanged when there is
+// no such key.
 QString CutFeedKey(const QString& text);
 
 // The text with keyLine and feedLine inserted after its first "<dict>" (case

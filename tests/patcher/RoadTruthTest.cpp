@@ -42,6 +42,41 @@ TEST_F(PatchRoadTest, BundlePatchedAgain_KeepsEveryOtherKeyAndByte)
     }
 }
 
+// The old key goes with its value however a reader pairs them, and a key
+// that only looks like it stays: the saved list holds the new key alone.
+TEST_F(PatchRoadTest, OldFeedKeyAsAReaderReadsIt_IsReplaced_AndSaveOneWritesExactlyOneFeedKey)
+{
+    const struct {
+        QString name;
+        QByteArray extra, kept;
+    } cases[] = {
+        {u"Comment"_qs,
+         "\t<key>SUFeedURL</key> <!-- old feed -->\n\t<string>http://old.example.com/a.xml</string>\n"
+         "\t<key>Z</key>\n\t<true/>\n",
+         "\t<key>Z</key>\n\t<true/>\n"},
+        {u"Blanks"_qs,
+         "\t<key> SUFeedURL </key>\n\t<string>kept</string>\n"
+         "\t<key>SUFeedURL</key>\n\t<string>http://old.example.com/a.xml</string>\n",
+         "\t<key> SUFeedURL </key>\n\t<string>kept</string>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString bundle = MakeBundle(c.name + u".app", PlistXml("1.0", c.extra));
+        Open(bundle);
+        MW().PBSave_Action();
+        EXPECT_EQ(MW().gEdit, 2) << LastMessage().toStdString();
+        const QByteArray url = "http://www.example.com/apps/" + c.name.toUtf8() + '/' + c.name.toUtf8() + ".xml";
+        const QByteArray saved = ReadFile(bundle + u"/Contents/Info.plist");
+        EXPECT_EQ(PlistString(saved, "SUFeedURL"), url.toStdString());
+        EXPECT_EQ(saved.count("<key>SUFeedURL</key>"), 1);
+        QByteArray expected = PlistXml("1.0", c.kept);
+        expected.replace(QByteArray("<dict>"),
+                         QByteArray("<dict>\n   <key>SUFeedURL</key>\n   <string>" + url + "</string>"));
+        EXPECT_EQ(saved, expected);
+    }
+    EXPECT_EQ(PlistString(ReadFile(apps + u"/Blanks.app/Contents/Info.plist"), " SUFeedURL "), "kept");
+}
+
 // The archive of an earlier pass stays until a new one takes its place.
 TEST_F(PatchRoadTest, EarlierArchive_StaysWhenTheZipFails_AndIsReplacedWhenItIsMade)
 {
