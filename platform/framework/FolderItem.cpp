@@ -182,6 +182,28 @@ int CopyRegularFile(const std::string& from, const std::string& to, const struct
     return out.Close();
 }
 
+// The names of a folder's items (without "." and ".."); err is the reason
+// when the folder cannot be read whole.
+std::vector<std::string> NamesIn(const std::string& folder, int& err)
+{
+    std::vector<std::string> names;
+    err = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        err = errno;
+        return names;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    err = errno;
+    ::closedir(dir);
+    return names;
+}
+
 // Removes what a failed copy made: never follows a symlink, and opens up
 // folders whose copied modes would keep us from emptying them.
 void RemoveTree(const std::string& path)
@@ -194,16 +216,8 @@ void RemoveTree(const std::string& path)
         return;
     }
     ::chmod(path.c_str(), 0700);
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    for (const std::string& name : names)
+    int unread = 0;
+    for (const std::string& name : NamesIn(path, unread))
         RemoveTree(path + '/' + name);
     ::rmdir(path.c_str());
 }
@@ -244,22 +258,10 @@ int CopyTree(const std::string& from, const std::string& to, bool& created)
     if (!S_ISDIR(st.st_mode))
         return ENOTSUP; // devices, pipes and sockets have no place in a bundle
 
-    std::vector<std::string> names;
-    {
-        DIR* dir = ::opendir(from.c_str());
-        if (!dir)
-            return errno;
-        errno = 0;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        const int err = errno;
-        ::closedir(dir);
-        if (err)
-            return err;
-    }
+    int unread = 0;
+    const std::vector<std::string> names = NamesIn(from, unread);
+    if (unread)
+        return unread;
     if (::mkdir(to.c_str(), 0700) != 0)
         return errno;
     created = true;
@@ -353,15 +355,9 @@ std::optional<FolderItem::StrayLink> StrayLinkUnder(const std::string& root, std
                                                     const QString& path)
 {
     const std::string folder = Joined(root, parts);
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    }
+    // What cannot be read is the copy's to report.
+    int unread = 0;
+    std::vector<std::string> names = NamesIn(folder, unread);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string item = folder + '/' + name;
