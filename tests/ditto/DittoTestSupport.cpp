@@ -156,7 +156,10 @@ void RemoveTree(const std::string& path)
             }
             if (down)
                 continue;
-            fchmodat(fd, name.c_str(), 0755, 0);
+            // A folder left unreadable is opened up, if it can be: when it
+            // cannot, opening it below fails and it is removed as it is.
+            if (fchmodat(fd, name.c_str(), 0755, 0) != 0) {
+            }
             const int child = openat(fd, name.c_str(), kFolderFlags);
             if (child < 0) {
                 unlinkat(fd, name.c_str(), AT_REMOVEDIR);
