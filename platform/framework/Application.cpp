@@ -53,6 +53,10 @@ void Application::SetLanguage(const QString& language)
     // Qt's own texts come from the system's translations of Qt; English is
     // the texts themselves.
     static std::unique_ptr<QTranslator> installed;
+    static QString current = QStringLiteral("en");
+    if (language == current)
+        return;
+    current = language;
     if (installed) {
         QCoreApplication::removeTranslator(installed.get());
         installed.reset();

@@ -437,10 +437,11 @@ void MW::PBOpenApp_Action()
     bool hasFeed = false;
     QString packageType;
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType")))
+        if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType"))) {
             packageType = values[i];
-        if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType")) && fw::Equals(values[i], QStringLiteral("APPL")))
-            isApplication = true;
+            if (fw::Equals(values[i], QStringLiteral("APPL")))
+                isApplication = true;
+        }
         if (fw::Equals(keys[i], QStringLiteral("CFBundleVersion")))
             Version = values[i];
         if (fw::Equals(keys[i], QStringLiteral("SUFeedURL")))

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,29 +18,23 @@
 using PreferencesFile = ProgramFixture;
 
 namespace {
-// While it lives, no file grows past bytes: a write beyond fails (EFBIG)
-// instead of raising SIGXFSZ.
+// While it lives, no file grows past bytes: a write beyond fails (EFBIG),
+// since the program's application object ignores the signal it raises.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
 };
 
 QByteArray Lines(std::initializer_list<const char*> lines, bool lastLineEnd = true)

@@ -116,16 +116,19 @@ TEST(WriteFaults, EachCauseGivesItsOwnCodeAndTheOldFileStays)
 }
 
 namespace {
-// The program as it starts: nothing ignores the file size signal but what
-// the program itself does.
-class SaveFaults : public patchroad::PatchRoadTest {
+// A fixture of the program as it starts: nothing ignores the file size
+// signal but what the program itself does.
+template <class Fixture>
+class FromTheProgramsStart : public Fixture {
 protected:
     void SetUp() override
     {
         DefaultFileSizeSignal();
-        PatchRoadTest::SetUp();
+        Fixture::SetUp();
     }
 };
+
+using SaveFaults = FromTheProgramsStart<patchroad::PatchRoadTest>;
 } // namespace
 
 TEST_F(SaveFaults, AFailedSaveNamesItsCauseAfterTheCode)
@@ -160,14 +163,7 @@ TEST_F(SaveFaults, AFailedSaveNamesItsCauseAfterTheCode)
 }
 
 namespace {
-class PreferencesWriteFaults : public ProgramFixture {
-protected:
-    void SetUp() override
-    {
-        DefaultFileSizeSignal();
-        ProgramFixture::SetUp();
-    }
-};
+using PreferencesWriteFaults = FromTheProgramsStart<ProgramFixture>;
 } // namespace
 
 TEST_F(PreferencesWriteFaults, TheWarningNamesTheCause)
