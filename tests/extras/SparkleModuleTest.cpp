@@ -96,7 +96,7 @@ protected:
 
     bool Settled()
     {
-        return RunUntil([this] { return !SparkleModule::Sparkle || !SparkleModule::Sparkle->UpdateInProgress(); });
+        return RunUntil([] { return !SparkleModule::Sparkle || !SparkleModule::Sparkle->UpdateInProgress(); });
     }
 
     bool ChooseCheckForUpdate() { return App().HandleMenu(QStringLiteral("MenuCheckUpdate")); }
