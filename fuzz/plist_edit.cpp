@@ -2,10 +2,11 @@
 // stretches and keeps every other character, each stretch a <key> element up
 // to the end of a tag with the one line end and blanks that lead to it; a
 // list the kit reads is read after the cut as the same dictionary without
-// SUFeedURL; a second cut finds nothing more; a key the insertion put in goes
-// with exactly what it added; the insertion adds exactly the two lines after
-// the first <dict>, and the feed line reads back, as XML, as the URL it was
-// given.
+// SUFeedURL, and after the insertion as the same dictionary with SUFeedURL
+// holding the URL given; a second cut finds nothing more; a key the
+// insertion put in goes with exactly what it added; the insertion adds
+// exactly the two lines right after a tag, after the first <dict> of a usual
+// list, and the feed line reads back, as XML, as the URL it was given.
 #include "program/patcher/PlistEdit.h"
 #include "platform/kit/PropertyList.h"
 
@@ -106,6 +107,7 @@ private:
 struct AsRead {
     bool dictionary = false;
     bool feed = false;     // it holds SUFeedURL
+    QString feedUrl;       // its value, when it is a string
     QByteArrayList others; // every other entry: its key, then its value as XML
 };
 
@@ -135,9 +137,15 @@ AsRead ReadByTheKit(const QString& text)
         plist_dict_next_item(list.Root(), iter, &key, &value);
         if (!key)
             break;
-        if (qstrcmp(key, "SUFeedURL") == 0)
+        if (qstrcmp(key, "SUFeedURL") == 0) {
             read.feed = true;
-        else
+            if (plist_get_node_type(value) == PLIST_STRING) {
+                char* url = nullptr;
+                plist_get_string_val(value, &url);
+                read.feedUrl = QString::fromUtf8(url);
+                std::free(url);
+            }
+        } else
             read.others << QByteArray(key) << Xml(value);
         std::free(key);
     }
@@ -176,38 +184,62 @@ void CheckCut(const QString& text)
     Check(Stretches(text, cut).Fit(0, 0), "the cut is not key elements with the blanks that lead to them");
 }
 
-// A key the insertion put in is cut with exactly what it added, so a list
-// patched again keeps every other character.
-void CheckRoundTrip(const QString& text, const QString& feed, const QString& eol)
+// The two lines go in at one place, right after a tag; where the first
+// <dict> is the list's top dictionary, after no more than an XML
+// declaration, a DOCTYPE and <plist>, that place is right after it, so a
+// usual Info.plist gets what the plain replacement gives.
+void CheckInsert(const QString& text, const QString& key, const QString& feed, const QString& eol)
 {
-    // Only where the first <dict> is the list's top dictionary, after no
-    // more than an XML declaration, a DOCTYPE and <plist>, and the text has
-    // no key of its own to cut.
+    const QString out = PlistEdit::InsertFeedKey(text, key, feed, eol);
     static const QRegularExpression prolog(QRegularExpression::anchoredPattern(
         QStringLiteral(R"([ \t\r\n]*(<\?[^<>"]*("[^"]*"[^<>"]*)*\?>[ \t\r\n]*)?)"
                        R"((<!DOCTYPE[^<>\[\]"]*("[^"]*"[^<>\[\]"]*)*>[ \t\r\n]*)?)"
                        R"((<plist([ \t\r\n][^<>"/]*("[^"]*"[^<>"/]*)*)?>[ \t\r\n]*)?)")));
+    const QString added = eol + key + eol + feed;
     const qsizetype dict = text.indexOf(QStringLiteral("<dict>"), 0, Qt::CaseInsensitive);
-    if (dict < 0 || QStringView(text).mid(dict, 6) != u"<dict>" || !prolog.match(text.left(dict)).hasMatch() ||
-        PlistEdit::CutFeedKey(text) != text)
-        return;
-    const QString once = PlistEdit::InsertFeedKey(text, QStringLiteral("   <key>SUFeedURL</key>"), feed, eol);
-    Check(PlistEdit::CutFeedKey(once) == text, "the inserted key is not cut with exactly what it added");
-}
-
-void CheckInsert(const QString& text, const QString& key, const QString& feed, const QString& eol)
-{
-    const QString out = PlistEdit::InsertFeedKey(text, key, feed, eol);
-    const qsizetype dict = text.indexOf(QStringLiteral("<dict>"), 0, Qt::CaseInsensitive);
-    if (dict < 0) {
-        Check(out == text, "a text without <dict> changed");
+    if (dict >= 0 && QStringView(text).mid(dict, 6) == u"<dict>" && prolog.match(text.left(dict)).hasMatch()) {
+        Check(out == text.left(dict + 6) + added + text.mid(dict + 6),
+              "a usual list did not get the two lines after its first <dict>");
         return;
     }
-    // The tag found is written back as "<dict>", as the framework's Replace
-    // does with any spelling of it.
-    const QString added = QStringLiteral("<dict>") + eol + key + eol + feed;
-    Check(out == text.left(dict) + added + text.mid(dict + 6),
-          "the insertion is not the two lines after the first <dict>");
+    if (out == text)
+        return;
+    Check(out.size() == text.size() + added.size(), "the insertion is not exactly the two lines");
+    qsizetype prefix = 0;
+    while (prefix < text.size() && out.at(prefix) == text.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < text.size() && out.at(out.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
+        ++suffix;
+    bool placed = false;
+    for (qsizetype at = std::max<qsizetype>(1, text.size() - suffix); at <= prefix && !placed; ++at)
+        placed = text.at(at - 1) == u'>' && QStringView(out).mid(at, added.size()) == added;
+    Check(placed, "the two lines are not inserted whole right after a tag");
+}
+
+// A list the kit reads as a dictionary gets the key where the kit reads it:
+// after the cut and the insertion it holds SUFeedURL with the URL given and
+// every other entry as it was; and the key the insertion put in is cut with
+// exactly what it added, so a list patched again keeps every other character.
+void CheckRoundTrip(const QString& text, const QString& url, const QString& eol)
+{
+    if (!ReadTheSameWay(text))
+        return;
+    const AsRead before = ReadByTheKit(text);
+    if (!before.dictionary)
+        return;
+    const QString key = QStringLiteral("   <key>SUFeedURL</key>");
+    const QString feed = PlistEdit::FeedLine(url);
+    const QString cut = PlistEdit::CutFeedKey(text);
+    const QString once = PlistEdit::InsertFeedKey(cut, key, feed, eol);
+    Check(once != cut, "a list the kit reads as a dictionary got no key");
+    if (XmlSafe(url)) {
+        const AsRead after = ReadByTheKit(once);
+        Check(after.dictionary, "the patched list is no dictionary the kit reads");
+        Check(after.feedUrl == url, "the kit does not read the key inserted as the URL given");
+        Check(after.others == before.others, "the insertion changed another entry of the list");
+    }
+    Check(PlistEdit::CutFeedKey(once) == cut, "the inserted key is not cut with exactly what it added");
 }
 
 void CheckFeedLine(const QString& url)
@@ -239,6 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString feed = PlistEdit::FeedLine(url);
     CheckInsert(text, key, feed, eol);
     CheckInsert(PlistEdit::CutFeedKey(text), key, feed, eol);
-    CheckRoundTrip(text, feed, eol);
+    CheckRoundTrip(text, url, eol);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "program/patcher/PlistEdit.h"
 
 #include "program/patcher/Documents.h"
-#include "platform/framework/TextFunctions.h"
 
 #include <algorithm>
 #include <optional>
@@ -308,8 +307,14 @@ QString CutFeedKey(const QString& text)
 
 QString InsertFeedKey(const QString& text, const QString& keyLine, const QString& feedLine, const QString& eol)
 {
-    const QString dict = QStringLiteral("<dict>");
-    return fw::Replace(text, dict, dict + eol + keyLine + eol + feedLine);
+    // The key goes where a reader looks for it: into the dictionary the cut
+    // reads, right after its start tag as written. In a usual Info.plist that
+    // tag is the text's first "<dict>"; one in a comment, the DOCTYPE or a
+    // nested dictionary is passed over.
+    const auto dict = TopDictionary(text);
+    if (!dict)
+        return text;
+    return text.left(dict->end) + eol + keyLine + eol + feedLine + QStringView(text).mid(dict->end);
 }
 
 QString LineEnd(const QString& text, const QString& fallback)

@@ -19,8 +19,9 @@ namespace PlistEdit {
 // no such key.
 QString CutFeedKey(const QString& text);
 
-// The text with keyLine and feedLine inserted after its first "<dict>" (case
-// ignored), each line preceded by eol; unchanged when there is no "<dict>".
+// The text with keyLine and feedLine inserted right after the start tag of
+// the top dictionary that CutFeedKey reads, each line preceded by eol;
+// unchanged when there is no such dictionary.
 QString InsertFeedKey(const QString& text, const QString& keyLine, const QString& feedLine, const QString& eol);
 
 // The text's own line end (CR LF, CR or LF, the first one it holds), or

@@ -197,15 +197,44 @@ TEST(PlistEditTest, PatchingAgain_GivesBackTheFirstPatchByteForByte_InTheFilesOw
     EXPECT_EQ(PlistEdit::LineEnd(u"ab"_qs, u"\r"_qs), u"\r"_qs);
 }
 
-TEST(PlistEditTest, InsertPutsTheKeyAfterTheFirstDictAndEscapesTheUrl)
+// Each list marks with "@" where the two lines go: right after the start tag
+// of the dictionary a reader takes as the list, as that tag is written.
+TEST(PlistEditTest, InsertPutsTheKeyRightAfterTheTopDictionarysStartTag_AndEscapesTheUrl)
 {
     const QString key = QStringLiteral("   <key>SUFeedURL</key>");
     const QString feed = PlistEdit::FeedLine(QStringLiteral("http://h/a&b/<x>.xml"));
     EXPECT_EQ(feed, u"   <string>http://h/a&amp;b/&lt;x&gt;.xml</string>"_qs);
-    EXPECT_EQ(PlistEdit::InsertFeedKey(u"<plist>\n<DICT>\n<dict>\n</dict></DICT>"_qs, key, feed, u"\n"_qs),
-              u"<plist>\n<dict>\n"_qs + key + u"\n"_qs + feed + u"\n<dict>\n</dict></DICT>"_qs);
-    EXPECT_EQ(PlistEdit::InsertFeedKey(u"<plist><dict/></plist>"_qs, key, feed, u"\n"_qs),
-              u"<plist><dict/></plist>"_qs);
+    const struct {
+        const char* what;
+        QString list;
+    } cases[] = {
+        {"the usual list",
+         u"<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>@\n<key>A</key>\n</dict>\n</plist>"_qs},
+        {"a comment before <plist> holding <dict>",
+         u"<!-- from the <dict> template -->\n<plist>\n<dict>@\n<key>A</key><true/>\n</dict>\n</plist>"_qs},
+        {"a comment in the DOCTYPE's internal subset",
+         u"<!DOCTYPE plist [\n<!-- <dict> -->\n<!ENTITY e \"<dict>\">\n]>\n<plist><dict>@<key>A</key><true/></dict></plist>"_qs},
+        {"a processing instruction and CDATA before the list",
+         u"<?pi <dict>?><![CDATA[<dict>]]><plist><dict>@</dict></plist>"_qs},
+        {"a top tag with a blank, then a nested dictionary",
+         u"<plist>\n<dict >@\n<key>Sub</key>\n<dict>\n<key>B</key><true/>\n</dict>\n</dict>\n</plist>"_qs},
+        {"a top tag broken over two lines",
+         u"<plist>\r\n<dict\r\n>@\r\n<key>Sub</key><dict><key>B</key><true/></dict>\r\n</dict>\r\n</plist>"_qs},
+        {"a top tag with an attribute that holds <dict>",
+         u"<plist><dict a=\"<dict>\">@<key>A</key><true/></dict></plist>"_qs},
+        {"no dictionary at the top", u"<plist>\n<array>\n<dict>\n</dict>\n</array>\n</plist>"_qs},
+        {"a tag a reader takes for no dictionary", u"<plist>\n<DICT>\n<dict>\n</dict></DICT>"_qs},
+        {"an empty dictionary", u"<plist><dict/></plist>"_qs},
+        {"no dictionary at all", u"<plist><string>x</string></plist>"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString list = c.list;
+        list.remove(u'@');
+        QString expected = c.list;
+        expected.replace(u'@', u"\n"_qs + key + u"\n"_qs + feed);
+        EXPECT_EQ(PlistEdit::InsertFeedKey(list, key, feed, u"\n"_qs), expected);
+    }
 }
 
 TEST(DocumentsTest, AppcastIsFilledInOnePassWithEscapedValues)
