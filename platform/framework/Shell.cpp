@@ -1,5 +1,6 @@
 #include "platform/framework/Shell.h"
 
+#include "platform/framework/BusyScope.h"
 #include "platform/framework/FolderItem.h"
 
 #include <QCoreApplication>
@@ -33,11 +34,13 @@ void Shell::Execute(const QString& command)
             line.replace(0, SystemDitto().size(), tool->ShellPath());
     }
 
+    // The program is meant to wait for the tool, however long it takes, and
+    // shows meanwhile that it is busy.
+    const BusyScope busy;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
-    // The program is meant to wait for the tool, however long it takes.
     if (!process.waitForStarted(-1)) {
         exitCode_ = 127;
         output_.clear();

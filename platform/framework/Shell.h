@@ -3,7 +3,8 @@
 
 namespace fw {
 
-// Runs one command line through /bin/sh -c and waits for it to finish.
+// Runs one command line through /bin/sh -c and waits for it to finish,
+// showing meanwhile that the program is busy (see BusyScope).
 // The Mac system tool /usr/bin/ditto is provided by the platform: when the
 // host has none, a leading "/usr/bin/ditto" resolves to the bundle's own
 // ditto (beside the executable).

@@ -2,10 +2,19 @@
 
 #include "platform/framework/FolderItem.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcutEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +97,63 @@ TEST(Shell, DittoPath_IsTheSystemToolElseTheOneBesideTheExecutable)
         EXPECT_EQ(Shell::DittoPath(), u"/usr/bin/ditto"_s);
     else
         EXPECT_EQ(Shell::DittoPath(), QCoreApplication::applicationDirPath() + u"/ditto"_s);
+}
+
+// Nothing is taken from the event queue while the command runs: input made
+// meanwhile waits there, as input made on a frozen window does. Execute
+// drops it before it returns; a window that opens meanwhile, with a loop of
+// its own, still takes its input.
+TEST(Shell, Execute_DropsInputMadeWhileItWaits_ButNotInputOfALoopOpenedMeanwhile)
+{
+    QWidget window;
+    auto* button = new QPushButton(u"Save"_s, &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QAction action;
+    action.setShortcut(QKeySequence(u"Ctrl+S"_s));
+    int triggered = 0;
+    QObject::connect(&action, &QAction::triggered, [&triggered] { ++triggered; });
+    window.show();
+    const auto makeInput = [&] {
+        const QPointF at = button->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                button,
+                new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(button, new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier, u" "_s));
+        QCoreApplication::postEvent(&action, new QShortcutEvent(action.shortcut(), 0));
+    };
+
+    makeInput();
+    Shell shell;
+    shell.Execute(u"true"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The same input outside the wait is taken.
+    makeInput();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(triggered, 1);
+
+    // A loop that opens while the queue is taken in (a message box) runs on
+    // the user's input and ends on it.
+    clicks = 0;
+    bool loopEnded = false;
+    QTimer::singleShot(0, [&] {
+        QEventLoop loop;
+        QObject::connect(button, &QPushButton::clicked, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        makeInput();
+        loop.exec();
+        loopEnded = clicks > 0;
+    });
+    shell.Execute(u"true"_s);
+    EXPECT_TRUE(loopEnded);
 }
 
 } // namespace

@@ -3,7 +3,21 @@
 #include "program/patcher/DlgRootUrlChange.h"
 
 #include "PatchRoad.h"
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+#include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace patchroad;
 
@@ -75,6 +89,152 @@ TEST_F(PatchRoadTest, OldFeedKeyAsAReaderReadsIt_IsReplaced_AndSaveOneWritesExac
         EXPECT_EQ(saved, expected);
     }
     EXPECT_EQ(PlistString(ReadFile(apps + u"/Blanks.app/Contents/Info.plist"), " SUFeedURL "), "kept");
+}
+
+// Every entry of a list's top dictionary but SUFeedURL, each key with its
+// value as XML, as libplist reads them.
+std::map<std::string, std::string> OtherEntries(const QByteArray& bytes)
+{
+    std::map<std::string, std::string> entries;
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+        plist_free(root);
+        return {{"<no dictionary>", ""}};
+    }
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(root, &iter);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(root, iter, &key, &value);
+        if (!key)
+            break;
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(value, &xml, &length);
+        if (qstrcmp(key, "SUFeedURL") != 0)
+            entries[key] = std::string(xml, length);
+        plist_to_xml_free(xml);
+        std::free(key);
+    }
+    std::free(iter);
+    plist_free(root);
+    return entries;
+}
+
+// The new key goes into the dictionary a reader takes as the list, wherever
+// the text's first "<dict>" is; "@" marks where. A second pass writes the
+// list back byte for byte.
+TEST_F(PatchRoadTest, FeedKeyGoesWhereAReaderFindsIt_WhateverTheFirstDictIs_AndASecondPassKeepsEveryByte)
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray entries =
+        "\t<key>CFBundlePackageType</key>\n\t<string>APPL</string>\n"
+        "\t<key>CFBundleVersion</key>\n\t<string>1.0</string>\n"
+        "\t<key>Sub</key>\n\t<dict>\n\t\t<key>SUFeedURL</key>\n\t\t<string>nested</string>\n\t</dict>\n";
+    const QByteArray oldKey = "\n\t<key>SUFeedURL</key>\n\t<string>http://old.example.com/a.xml</string>";
+    const struct {
+        QString name;
+        QByteArray list;
+    } cases[] = {
+        {u"Usual"_qs, declaration + "<plist version=\"1.0\">\n<dict>@\n" + entries + "</dict>\n</plist>\n"},
+        {u"Comment"_qs, declaration + "<!-- from the <dict> template -->\n<plist version=\"1.0\">\n<dict>@\n" +
+                            entries + "</dict>\n</plist>\n"},
+        {u"Doctype"_qs, declaration + "<!DOCTYPE plist [\n<!-- <dict> -->\n]>\n<plist version=\"1.0\">\n<dict>@\n" +
+                            entries + "</dict>\n</plist>\n"},
+        {u"Blank"_qs, declaration + "<plist version=\"1.0\">\n<dict >@\n" + entries + "</dict>\n</plist>\n"},
+        {u"TwoLines"_qs, declaration + "<plist version=\"1.0\">\n<dict\n>@\n" + entries + "</dict>\n</plist>\n"},
+        {u"NoPlainTag"_qs, declaration + "<plist version=\"1.0\">\n<dict >@" + oldKey +
+                               "\n\t<key>CFBundlePackageType</key>\n\t<string>APPL</string>\n"
+                               "\t<key>CFBundleVersion</key>\n\t<string>1.0</string>\n</dict>\n</plist>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QByteArray list = c.list;
+        list.replace(QByteArray("@"), QByteArray());
+        const QString bundle = MakeBundle(c.name + u".app", list);
+        Open(bundle);
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2) << LastMessage().toStdString();
+        const QByteArray url = "http://www.example.com/apps/" + c.name.toUtf8() + '/' + c.name.toUtf8() + ".xml";
+        QByteArray expected = c.list;
+        expected.replace(oldKey, QByteArray());
+        expected.replace(QByteArray("@"), QByteArray("\n   <key>SUFeedURL</key>\n   <string>" + url + "</string>"));
+        const QByteArray saved = ReadFile(bundle + u"/Contents/Info.plist");
+        EXPECT_EQ(saved, expected);
+        EXPECT_EQ(PlistString(saved, "SUFeedURL"), url.toStdString());
+        EXPECT_EQ(OtherEntries(saved), OtherEntries(list));
+
+        Open(bundle);
+        MW().PBSave_Action();
+        EXPECT_EQ(ReadFile(bundle + u"/Contents/Info.plist"), saved);
+    }
+}
+
+// Clicks and keys on Save while the zip runs queue up in the window system
+// and reach the program once the zip is done; they are dropped then, so the
+// appcast's preview waits for the user instead of being saved unseen, with
+// the release notes after it. Meanwhile the program shows it is busy.
+TEST_F(PatchRoadTest, SaveClickedAgainWhileTheZipRuns_IsNotActedOn_AndTheAppcastPreviewWaits)
+{
+    const QString bundle = MakeBundle(u"Foo.app"_qs, PlistXml("1.2.3"));
+    // An archiver that holds until the test has clicked, then zips.
+    const QString started = home->Path() + u"/zip-started";
+    const QString go = home->Path() + u"/zip-go";
+    const QString script = home->Path() + u"/ditto-held";
+    WriteFile(script,
+              "#!/bin/sh\n: > '" + started.toUtf8() + "'\nwhile [ ! -e '" + go.toUtf8() +
+                  "' ]; do sleep 0.01; done\nshift 4\ncd \"$(dirname \"$1\")\" && zip -r -y -q \"$2.part\" "
+                  "\"$(basename \"$1\")\" && mv \"$2.part\" \"$2\"\n",
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fw::Shell::SetDittoPathForTesting(script);
+    Open(bundle);
+    MW().Show();
+    QWidget* save = MW().PBSave->Widget();
+    QWindow* window = MW().TopLevel()->windowHandle();
+    ASSERT_TRUE(save && window);
+    const QPointF at = save->mapTo(MW().TopLevel(), save->rect().center());
+
+    // Input made on the frozen window, as the window system hands it over
+    // once the program takes events again: two clicks and a space bar.
+    std::vector<std::pair<QObject*, std::unique_ptr<QEvent>>> input;
+    for (int click = 0; click < 2; ++click) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            input.emplace_back(
+                window, std::make_unique<QMouseEvent>(type, at, at, window->mapToGlobal(at), Qt::LeftButton,
+                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                      Qt::NoModifier));
+    }
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        input.emplace_back(save, std::make_unique<QKeyEvent>(type, Qt::Key_Space, Qt::NoModifier, u" "_qs));
+    bool heldBusy = false;
+    std::thread clicker([&] {
+        for (int i = 0; i < 6000 && !QFileInfo::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        heldBusy = cursor && cursor->shape() == Qt::WaitCursor;
+        for (auto& [receiver, event] : input)
+            QCoreApplication::postEvent(receiver, event.release());
+        QFile(go).open(QIODevice::WriteOnly);
+    });
+    MW().PBSave_Action();
+    clicker.join();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_TRUE(heldBusy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(MW().gEdit, 2);
+    EXPECT_TRUE(MW().EditField1->Text().contains(u"<enclosure url=\"http://www.example.com/apps/Foo/Foo_1.2.3.zip\""));
+    EXPECT_TRUE(QFileInfo::exists(apps + u"/Foo_1.2.3.zip"));
+    EXPECT_FALSE(QFileInfo::exists(apps + u"/Foo.xml"));
+    EXPECT_FALSE(QFileInfo::exists(apps + u"/DescriptionFoo.html"));
+    // Input made after the zip is taken as usual.
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(MW().gEdit, 3);
+    EXPECT_TRUE(QFileInfo::exists(apps + u"/Foo.xml"));
+    MW().Hide();
 }
 
 // The archive of an earlier pass stays until a new one takes its place.
