@@ -349,10 +349,23 @@ Reach Follow(const std::string& root, std::vector<std::string>& parts, const std
     return Reach::Inside;
 }
 
-// The first stray link in the tree's folder at parts and below it, names
-// in order; path names the tree's root as the finder shows it.
-std::optional<FolderItem::StrayLink> StrayLinkUnder(const std::string& root, std::vector<std::string>& parts,
-                                                    const QString& path)
+// An item of a tree that is no folder, as a walk through the tree meets it.
+struct TreeItem {
+    const std::string& root;
+    // The names from the root to the item's folder.
+    const std::vector<std::string>& parts;
+    const std::string& item;
+    const struct stat& st; // the item's lstat
+    // From the tree's own name on, '/' between the names.
+    const QString& path;
+};
+
+// The first thing find finds in the tree's folder at parts and below it,
+// names in order, depth first; path names that folder from the tree's own
+// name on. find is shown every item that is no folder.
+template <class Found, class Find>
+std::optional<Found> FirstUnder(const std::string& root, std::vector<std::string>& parts, const QString& path,
+                                const Find& find)
 {
     const std::string folder = Joined(root, parts);
     // What cannot be read is the copy's to report.
@@ -367,26 +380,59 @@ std::optional<FolderItem::StrayLink> StrayLinkUnder(const std::string& root, std
             continue;
         if (S_ISDIR(st.st_mode)) {
             parts.push_back(name);
-            auto found = StrayLinkUnder(root, parts, itemPath);
+            auto found = FirstUnder<Found>(root, parts, itemPath, find);
             parts.pop_back();
             if (found)
                 return found;
             continue;
         }
-        std::string target;
-        if (!S_ISLNK(st.st_mode) || ReadLink(item, st, target) != 0)
-            continue;
-        std::vector<std::string> reached = parts;
-        int linksLeft = MaxLinksFollowed;
-        const Reach reach = Follow(root, reached, target, linksLeft);
-        if (reach != Reach::Outside && reach != Reach::Nowhere)
-            continue;
-        using Kind = FolderItem::StrayLink::Kind;
-        const Kind kind = reach == Reach::Outside && target.front() == '/' ? Kind::Absolute
-                          : reach == Reach::Outside                        ? Kind::ClimbsOut
-                                                                           : Kind::LeadsNowhere;
-        return FolderItem::StrayLink{itemPath, QFile::decodeName(QByteArray::fromStdString(target)), kind};
+        if (auto found = find(TreeItem{root, parts, item, st, itemPath}))
+            return found;
     }
+    return std::nullopt;
+}
+
+// The first thing find finds inside the folder at posixPath, which may be a
+// link to one; nothing for a file.
+template <class Found, class Find>
+std::optional<Found> FirstInFolder(const QString& posixPath, const Find& find)
+{
+    const std::string root = Native(posixPath).toStdString();
+    if (posixPath == u"/" || !IsFolderAt(root))
+        return std::nullopt;
+    std::vector<std::string> parts;
+    return FirstUnder<Found>(root, parts, posixPath.mid(posixPath.lastIndexOf(u'/') + 1), find);
+}
+
+// The item when it is a link that would lead out of a copy of the tree or
+// nowhere.
+std::optional<FolderItem::StrayLink> StrayLinkAt(const TreeItem& at)
+{
+    std::string target;
+    if (!S_ISLNK(at.st.st_mode) || ReadLink(at.item, at.st, target) != 0)
+        return std::nullopt;
+    std::vector<std::string> reached = at.parts;
+    int linksLeft = MaxLinksFollowed;
+    const Reach reach = Follow(at.root, reached, target, linksLeft);
+    if (reach != Reach::Outside && reach != Reach::Nowhere)
+        return std::nullopt;
+    using Kind = FolderItem::StrayLink::Kind;
+    const Kind kind = reach == Reach::Outside && target.front() == '/' ? Kind::Absolute
+                      : reach == Reach::Outside                        ? Kind::ClimbsOut
+                                                                       : Kind::LeadsNowhere;
+    return FolderItem::StrayLink{at.path, QFile::decodeName(QByteArray::fromStdString(target)), kind};
+}
+
+// The item when it is no file, folder or link.
+std::optional<FolderItem::SpecialItem> SpecialItemAt(const TreeItem& at)
+{
+    using Kind = FolderItem::SpecialItem::Kind;
+    if (S_ISFIFO(at.st.st_mode))
+        return FolderItem::SpecialItem{at.path, Kind::NamedPipe};
+    if (S_ISSOCK(at.st.st_mode))
+        return FolderItem::SpecialItem{at.path, Kind::Socket};
+    if (S_ISCHR(at.st.st_mode) || S_ISBLK(at.st.st_mode))
+        return FolderItem::SpecialItem{at.path, Kind::Device};
     return std::nullopt;
 }
 
@@ -571,6 +617,14 @@ std::optional<std::pair<quint64, quint64>> FolderItem::FileIdentity() const
     return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
 }
 
+FolderItemRef FolderItem::Resolved() const
+{
+    char real[PATH_MAX];
+    if (!::realpath(Native(path_).constData(), real))
+        return nullptr;
+    return FromPosix(QFile::decodeName(real));
+}
+
 FolderItemRef FolderItem::Child(const QString& name) const
 {
     if (!IsValidName(name))
@@ -642,11 +696,12 @@ void FolderItem::CopyFileTo(const FolderItemRef& dest)
 
 std::optional<FolderItem::StrayLink> FolderItem::FirstStrayLink() const
 {
-    const std::string root = Native(path_).toStdString();
-    if (path_ == u"/" || !IsFolderAt(root))
-        return std::nullopt;
-    std::vector<std::string> parts;
-    return StrayLinkUnder(root, parts, path_.mid(path_.lastIndexOf(u'/') + 1));
+    return FirstInFolder<StrayLink>(path_, StrayLinkAt);
+}
+
+std::optional<FolderItem::SpecialItem> FolderItem::FirstSpecialItem() const
+{
+    return FirstInFolder<SpecialItem>(path_, SpecialItemAt);
 }
 
 void FolderItem::Launch(bool activate)

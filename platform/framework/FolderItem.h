@@ -100,6 +100,9 @@ public:
     // Which file the item is now (device and inode) when it is a regular
     // file, not a link or a folder; nothing otherwise.
     std::optional<std::pair<quint64, quint64>> FileIdentity() const;
+    // The item the path leads to, every link on it followed; the item itself
+    // when it passes through none. nullptr when it leads to no item.
+    FolderItemRef Resolved() const;
 
     // nullptr for a name that cannot be a child's (empty, ':', "." or "..").
     FolderItemRef Child(const QString& name) const;
@@ -133,6 +136,19 @@ public:
     // Nothing when every link stays inside, for a file, and for what cannot
     // be read (a copy would say why). The item itself may be a link.
     std::optional<StrayLink> FirstStrayLink() const;
+
+    // An item inside a folder that is no file, folder or link: a copy of the
+    // folder cannot take it along.
+    struct SpecialItem {
+        enum class Kind { NamedPipe, Socket, Device };
+        // From the folder's own name on, '/' between the names.
+        QString path;
+        Kind kind;
+    };
+    // The first such item inside this folder (names in order, depth first).
+    // Nothing when there is none, for a file, and for what cannot be read.
+    // The item itself may be a link.
+    std::optional<SpecialItem> FirstSpecialItem() const;
 
     // Opens the item with its default application (through the interaction
     // seam). activate: bring it to the front.

@@ -167,6 +167,42 @@ void SetLangage()
                u"le framework et ouvrez à nouveau l'application.",
                u"Dieser Link von Sparkle.framework führt ins Leere, daher wurde Sparkle.framework nicht installiert. "
                u"Korrigieren Sie das Framework und öffnen Sie die Anwendung erneut."}(lang);
+        StrSparkleHoldsTheApp =
+            Tr{u"Sparkle.framework leads to a folder that holds the application and cannot be copied into it, so "
+               u"Sparkle.framework was not installed. Correct where it leads and open the application again.",
+               u"Sparkle.framework mène à un dossier qui contient l'application et ne peut pas y être copié : "
+               u"Sparkle.framework n'a donc pas été installé. Corrigez l'endroit où il mène et ouvrez à nouveau "
+               u"l'application.",
+               u"Sparkle.framework führt zu einem Ordner, der die Anwendung enthält, und kann nicht in sie kopiert "
+               u"werden, daher wurde Sparkle.framework nicht installiert. Korrigieren Sie, wohin es führt, und "
+               u"öffnen Sie die Anwendung erneut."}(lang);
+        StrSparkleNamedPipe =
+            Tr{u"This item of Sparkle.framework is a named pipe, not a file, folder or link, so Sparkle.framework "
+               u"was not installed. Remove it from the framework and open the application again.",
+               u"Cet élément de Sparkle.framework est un tube nommé, et non un fichier, un dossier ou un lien : "
+               u"Sparkle.framework n'a donc pas été installé. Retirez-le du framework et ouvrez à nouveau "
+               u"l'application.",
+               u"Dieses Element von Sparkle.framework ist eine benannte Pipe und keine Datei, kein Ordner und kein "
+               u"Link, daher wurde Sparkle.framework nicht installiert. Entfernen Sie es aus dem Framework und "
+               u"öffnen Sie die Anwendung erneut."}(lang);
+        StrSparkleSocket =
+            Tr{u"This item of Sparkle.framework is a socket, not a file, folder or link, so Sparkle.framework was "
+               u"not installed. Remove it from the framework and open the application again.",
+               u"Cet élément de Sparkle.framework est un socket, et non un fichier, un dossier ou un lien : "
+               u"Sparkle.framework n'a donc pas été installé. Retirez-le du framework et ouvrez à nouveau "
+               u"l'application.",
+               u"Dieses Element von Sparkle.framework ist ein Socket und keine Datei, kein Ordner und kein Link, "
+               u"daher wurde Sparkle.framework nicht installiert. Entfernen Sie es aus dem Framework und öffnen Sie "
+               u"die Anwendung erneut."}(lang);
+        StrSparkleDevice =
+            Tr{u"This item of Sparkle.framework is a device, not a file, folder or link, so Sparkle.framework was "
+               u"not installed. Remove it from the framework and open the application again.",
+               u"Cet élément de Sparkle.framework est un périphérique, et non un fichier, un dossier ou un lien : "
+               u"Sparkle.framework n'a donc pas été installé. Retirez-le du framework et ouvrez à nouveau "
+               u"l'application.",
+               u"Dieses Element von Sparkle.framework ist ein Gerät und keine Datei, kein Ordner und kein Link, "
+               u"daher wurde Sparkle.framework nicht installiert. Entfernen Sie es aus dem Framework und öffnen Sie "
+               u"die Anwendung erneut."}(lang);
         StrFileAtSparkle = Tr{u"A file stands where Sparkle.framework goes; remove it and open the application again.",
                               u"Un fichier occupe la place de Sparkle.framework ; supprimez-le et ouvrez à nouveau "
                               u"l'application.",

@@ -42,6 +42,10 @@ struct State {
     QString StrFindSparkle, StrWhereIsSparkle, StrNotSparkle;
     // A link of Sparkle.framework that would dangle in the application.
     QString StrSparkleLinkAbsolute, StrSparkleLinkClimbsOut, StrSparkleLinkNowhere;
+    // Sparkle.framework leads to a folder that holds the application.
+    QString StrSparkleHoldsTheApp;
+    // An item of Sparkle.framework that is no file, folder or link.
+    QString StrSparkleNamedPipe, StrSparkleSocket, StrSparkleDevice;
     // What stands where Sparkle.framework goes when it is no framework.
     QString StrFileAtSparkle, StrDanglingLinkAtSparkle, StrOutsideLinkAtSparkle, StrOtherAtSparkle;
     // What stops the patch road before it writes anything wrong.
@@ -102,6 +106,9 @@ inline QString &StrFindSparkle = state.StrFindSparkle, &StrWhereIsSparkle = stat
 inline QString &StrSparkleLinkAbsolute = state.StrSparkleLinkAbsolute,
                &StrSparkleLinkClimbsOut = state.StrSparkleLinkClimbsOut,
                &StrSparkleLinkNowhere = state.StrSparkleLinkNowhere;
+inline QString& StrSparkleHoldsTheApp = state.StrSparkleHoldsTheApp;
+inline QString &StrSparkleNamedPipe = state.StrSparkleNamedPipe, &StrSparkleSocket = state.StrSparkleSocket,
+               &StrSparkleDevice = state.StrSparkleDevice;
 inline QString &StrFileAtSparkle = state.StrFileAtSparkle, &StrDanglingLinkAtSparkle = state.StrDanglingLinkAtSparkle,
                &StrOutsideLinkAtSparkle = state.StrOutsideLinkAtSparkle, &StrOtherAtSparkle = state.StrOtherAtSparkle;
 inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleVersion = state.StrNoBundleVersion,

@@ -384,6 +384,31 @@ QString StrayLinkMessage(const fw::FolderItem::StrayLink& link)
     return link.path + u" -> " + link.target + u": " + why;
 }
 
+// The refusal of a framework that leads to reached, a folder that holds the
+// application (a copy into it would never end): the framework's path, then
+// where it leads when that is another path. Folders are named without their
+// final ':', so that the ": " after them reads apart.
+QString HoldsTheAppMessage(const fw::FolderItem& framework, const fw::FolderItem& reached)
+{
+    const auto named = [](const fw::FolderItem& item) {
+        const auto folder = item.Parent();
+        return folder ? folder->AbsolutePath() + item.Name() : item.AbsolutePath();
+    };
+    const QString where = named(reached);
+    const QString own = named(framework);
+    return (own == where ? where : own + u" -> " + where) + u": " + Verbaline::StrSparkleHoldsTheApp;
+}
+
+// Why an item of the framework keeps it from being installed, after its path.
+QString SpecialItemMessage(const fw::FolderItem::SpecialItem& item)
+{
+    using Kind = fw::FolderItem::SpecialItem::Kind;
+    const QString& what = item.kind == Kind::NamedPipe ? Verbaline::StrSparkleNamedPipe
+                          : item.kind == Kind::Socket  ? Verbaline::StrSparkleSocket
+                                                       : Verbaline::StrSparkleDevice;
+    return item.path + u": " + what;
+}
+
 // True when text is well-formed XML: one root element, every tag closed.
 bool IsWellFormedXml(const QString& text)
 {
@@ -518,8 +543,14 @@ void MW::PBOpenApp_Action()
                 // framework.
                 refusal = NoFrameworkThere(there, *AppFolderItem);
                 alreadyThere = refusal.isEmpty();
+            } else if (const auto reached = framework->Resolved(); reached && destination->LiesWithin(*reached)) {
+                // A copy into itself would never end; said before the search
+                // for stray links walks the whole folder.
+                refusal = HoldsTheAppMessage(*framework, *reached);
             } else if (const auto stray = framework->FirstStrayLink()) {
                 refusal = StrayLinkMessage(*stray);
+            } else if (const auto special = framework->FirstSpecialItem()) {
+                refusal = SpecialItemMessage(*special);
             } else {
                 // A copy that fails removes what it made, and only that.
                 framework->CopyFileTo(destination);

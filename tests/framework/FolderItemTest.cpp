@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace fw;
@@ -49,6 +52,21 @@ QString LinkTarget(const QString& link)
     char buffer[4096];
     const ssize_t n = ::readlink(Native(link).constData(), buffer, sizeof buffer);
     return n < 0 ? u"<not a link>"_s : QFile::decodeName(QByteArray(buffer, n));
+}
+
+// A Unix socket's file at path, left behind by a socket bound there.
+void MakeSocket(const QString& path)
+{
+    const QByteArray name = Native(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    ASSERT_EQ(bound, 0) << path.toStdString();
 }
 
 mode_t Mode(const QString& path)
@@ -233,6 +251,82 @@ TEST_F(FolderItemTest, FirstStrayLink_NamesTheFirstLinkThatLeadsOutOrNowhere)
     EXPECT_EQ(stray->kind, Kind::LeadsNowhere);
     WriteFile(Path(u"plain"_s), "x");
     EXPECT_FALSE(Item(u"plain"_s)->FirstStrayLink());
+}
+
+// Links are not what they lead to here: only a pipe, a socket or a device
+// inside the folder is named.
+TEST_F(FolderItemTest, FirstSpecialItem_NamesTheFirstItemThatIsNoFileFolderOrLink)
+{
+    const QString root = Path(u"Sparkle.framework"_s);
+    MakeFramework(root);
+    ASSERT_EQ(::mkfifo(Native(Path(u"outside-pipe"_s)).constData(), 0644), 0);
+    Symlink(Path(u"outside-pipe"_s), root + u"/Versions/A/Pipe"_s);
+    const FolderItemRef framework = Item(u"Sparkle.framework"_s);
+    EXPECT_FALSE(framework->FirstSpecialItem());
+
+    using Kind = FolderItem::SpecialItem::Kind;
+    const struct {
+        const char* what;
+        void (*make)(const QString&);
+        Kind kind;
+    } cases[] = {
+        {"a named pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(Native(path).constData(), 0644), 0); },
+         Kind::NamedPipe},
+        {"a socket", MakeSocket, Kind::Socket},
+    };
+    const QString odd = root + u"/Versions/A/Resources/Odd"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(odd);
+        const auto special = framework->FirstSpecialItem();
+        ASSERT_TRUE(special);
+        EXPECT_EQ(special->path, u"Sparkle.framework/Versions/A/Resources/Odd"_s);
+        EXPECT_EQ(special->kind, c.kind);
+        ASSERT_EQ(::unlink(Native(odd).constData()), 0);
+    }
+
+    // The first in name order, depth first; the folder may itself be a link.
+    ASSERT_EQ(::mkfifo(Native(root + u"/Versions/A/Resources/z-pipe"_s).constData(), 0644), 0);
+    MakeSocket(root + u"/Versions/A/a-socket"_s);
+    Symlink(u"Sparkle.framework"_s, Path(u"Linked.framework"_s));
+    const auto special = Item(u"Linked.framework"_s)->FirstSpecialItem();
+    ASSERT_TRUE(special);
+    EXPECT_EQ(special->path, u"Linked.framework/Versions/A/Resources/z-pipe"_s);
+    EXPECT_EQ(special->kind, Kind::NamedPipe);
+    EXPECT_FALSE(Item(u"outside-pipe"_s)->FirstSpecialItem());
+}
+
+// Every link on the path is followed, the last one and those before it.
+TEST_F(FolderItemTest, Resolved_IsWhereThePathLeads)
+{
+    const QString real = QFileInfo(tmp_.path()).canonicalFilePath();
+    QDir().mkpath(Path(u"Apps/Foo.app"_s));
+    Symlink(u"Apps"_s, Path(u"Shelf"_s));
+    Symlink(u"Shelf/Foo.app"_s, Path(u"Foo"_s));
+    Symlink(u"Foo"_s, Path(u"Chained"_s));
+    Symlink(u"gone"_s, Path(u"Dangling"_s));
+    Symlink(u"Loop"_s, Path(u"Loop"_s));
+    const struct {
+        QString path;
+        QString leadsTo; // "": to nothing
+    } cases[] = {
+        {u"Apps/Foo.app"_s, u"Apps/Foo.app"_s},
+        {u"Foo"_s, u"Apps/Foo.app"_s},
+        {u"Chained"_s, u"Apps/Foo.app"_s},
+        {u"Shelf/Foo.app"_s, u"Apps/Foo.app"_s},
+        {u"Shelf"_s, u"Apps"_s},
+        {u"Dangling"_s, u""_s},
+        {u"Loop"_s, u""_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const FolderItemRef reached = Item(c.path)->Resolved();
+        if (c.leadsTo.isEmpty())
+            EXPECT_EQ(reached, nullptr);
+        else
+            EXPECT_EQ((reached ? reached->NativePath() : u"<nothing>"_s).toStdString(),
+                      QString(real + u'/' + c.leadsTo).toStdString());
+    }
 }
 
 TEST_F(FolderItemTest, CopyFileTo_ExistingTarget_FailsAndLeavesItWhole)

@@ -4,7 +4,11 @@
 // framework folder of the bundle's own.
 #include "PatchRoad.h"
 
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace patchroad;
@@ -122,6 +126,89 @@ TEST_F(PatchRoadTest, FrameworkLinkThatWouldDangle_IsRefusedByName_NothingIsCopi
         EXPECT_FALSE(SaveOffered());
         EXPECT_FALSE(MW().EFFolderName->Enabled());
         QFile::remove(link);
+    }
+}
+
+// A framework that leads to a folder holding the application cannot be
+// copied into it: the message names where it leads, before any link of the
+// folder above the bundle is looked at; nothing is copied, nothing saved.
+TEST_F(PatchRoadTest, FrameworkLeadingToAFolderThatHoldsTheApplication_IsRefusedWithWhereItLeads_AndNoSave)
+{
+    const QString source = home->Documents() + u"/Sparkle.framework";
+    QDir(source).removeRecursively();
+    // A link of the folder above that a walk through it would report.
+    Link(u"/nowhere"_qs, apps + u"/Stray");
+    struct Case {
+        const char* what;
+        QString inBundle; // where the link leads, from the bundle's path on
+    };
+    const Case cases[] = {
+        {"the bundle itself", u""_qs},
+        {"its Contents/MacOS folder", u"/Contents/MacOS"_qs},
+        {"the folder above the bundle", u"/.."_qs},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bundle = MakeBundle(u"Holds" + QString::number(n++) + u".app", PlistXml("1.0"));
+        const QString target = QDir::cleanPath(bundle + c.inBundle);
+        Link(target, source);
+        Open(bundle);
+
+        const QFileInfo reached(QFileInfo(target).canonicalFilePath());
+        const QString named = fw::FolderItem::FromPosix(reached.path())->AbsolutePath() + reached.fileName();
+        EXPECT_EQ(LastMessage(), fw::FolderItem::FromPosix(home->Documents())->AbsolutePath() +
+                                     u"Sparkle.framework -> " + named + u": " + Verbaline::StrSparkleHoldsTheApp);
+        EXPECT_FALSE(Verbaline::StrSparkleHoldsTheApp.isEmpty());
+        EXPECT_EQ(QDir(bundle + u"/Contents/MacOS").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{u"Foo"_qs});
+        EXPECT_FALSE(SaveOffered());
+        QFile::remove(source);
+    }
+}
+
+// An item of the framework that is no file, folder or link is named with
+// what it is before anything is copied; nothing is copied, nothing saved.
+TEST_F(PatchRoadTest, FrameworkItemThatIsNoFileFolderOrLink_IsRefusedByName_NothingIsCopied_AndNoSave)
+{
+    const QString resources = home->Documents() + u"/Sparkle.framework/Versions/A/Resources";
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        const QString& why;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+         Verbaline::StrSparkleNamedPipe},
+        {"a socket",
+         [](const QString& path) {
+             const QByteArray name = QFile::encodeName(path);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
+             std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);
+             ASSERT_EQ(bound, 0);
+         },
+         Verbaline::StrSparkleSocket},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString item = resources + u"/Odd";
+        c.make(item);
+        const QString bundle = MakeBundle(u"Odd" + QString::number(n++) + u".app", PlistXml("1.0"));
+        Open(bundle);
+
+        EXPECT_EQ(LastMessage(), u"Sparkle.framework/Versions/A/Resources/Odd: " + c.why);
+        EXPECT_FALSE(c.why.isEmpty());
+        EXPECT_EQ(QDir(bundle + u"/Contents/MacOS").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{u"Foo"_qs});
+        EXPECT_FALSE(SaveOffered());
+        ASSERT_EQ(::unlink(QFile::encodeName(item).constData()), 0);
     }
 }
 
