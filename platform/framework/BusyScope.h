@@ -21,9 +21,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool shown_ = false;     // a GUI application shows the cursor
-    bool dropping_ = false;  // the queued input is being taken in
-    int loopLevel_ = 0;      // the event loop that input is dropped in
+    bool shown_ = false;    // a GUI application shows the cursor
+    bool dropping_ = false; // the queued input is being taken in
+    int loopLevel_ = 0;     // the event loop that input is dropped in
 };
 
 } // namespace fw

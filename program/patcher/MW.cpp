@@ -384,10 +384,10 @@ QString StrayLinkMessage(const fw::FolderItem::StrayLink& link)
     return link.path + u" -> " + link.target + u": " + why;
 }
 
-// The refusal of a framework that leads to reached, a folder that holds the
-// application (a copy into it would never end): the framework's path, then
-// where it leads when that is another path. Folders are named without their
-// final ':', so that the ": " after them reads apart.
+// The refusal of a framework that leads to a folder holding the application
+// (a copy into it would never end): the framework's path, then where it
+// leads (reached) when that is another path. Folders are named without
+// their final ':', so that the ": " after them reads apart.
 QString HoldsTheAppMessage(const fw::FolderItem& framework, const fw::FolderItem& reached)
 {
     const auto named = [](const fw::FolderItem& item) {
