@@ -35,10 +35,12 @@ void RememberForSignals(const std::string& name)
 
 void ForgetForSignals() { g_signalTempSet = 0; }
 
-// The destination (and source) the signal handler guards, and whether the
-// new archive has taken the destination's name.
+// The destination (and source) the signal handler guards, what stood there
+// when the run started, and whether the new archive has taken the
+// destination's name.
 char g_signalDestination[PATH_MAX + 1];
 char g_signalSource[PATH_MAX + 1];
+DestinationAtStart g_signalAtStart;
 volatile std::sig_atomic_t g_signalDestinationSet = 0;
 volatile std::sig_atomic_t g_destinationReplaced = 0;
 
@@ -61,9 +63,18 @@ extern "C" void RemoveTempAndDie(int signal)
     if (g_signalTempSet)
         unlink(g_signalTemp); // async-signal-safe
     if (g_signalDestinationSet && !g_destinationReplaced)
-        RemoveOlderDestination(g_signalDestination, g_signalSource);
+        RemoveOlderDestination(g_signalDestination, g_signalSource, g_signalAtStart);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+DestinationAtStart Note(const char* destination)
+{
+    DestinationAtStart atStart;
+    struct stat st;
+    if (lstat(destination, &st) == 0 && S_ISREG(st.st_mode))
+        atStart = {true, st.st_dev, st.st_ino};
+    return atStart;
 }
 
 std::string BaseName(const std::string& path)
@@ -113,27 +124,44 @@ void InstallSignalCleanup(const std::string& destination, const std::string& sou
     if (!destination.empty() && destination.size() <= PATH_MAX && source.size() <= PATH_MAX) {
         std::memcpy(g_signalDestination, destination.c_str(), destination.size() + 1);
         std::memcpy(g_signalSource, source.c_str(), source.size() + 1);
+        g_signalAtStart = Note(g_signalDestination);
         g_signalDestinationSet = 1;
     }
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, RemoveTempAndDie);
 }
 
-bool RemoveOlderDestination(const char* destination, const char* source)
+DestinationAtStart NoteDestinationAtStart(const std::string& destination)
+{
+    const DestinationAtStart atStart = Note(destination.c_str());
+    if (g_signalDestinationSet && destination == g_signalDestination) {
+        SignalBlock block;
+        g_signalAtStart = atStart;
+    }
+    return atStart;
+}
+
+bool RemoveOlderDestination(const char* destination, const char* source, const DestinationAtStart& atStart)
 {
     // lstat, stat and unlink only: async-signal-safe. lstat, so that a link
     // is seen as the link it is (unlink would remove the link, never what it
-    // leads to, and a link is no archive this program wrote).
+    // leads to, and a link is no archive this program wrote). A file that
+    // came to the name during the run is somebody else's, however it looks.
     struct stat dst;
     struct stat src;
+    if (!atStart.regularFile)
+        return false;
     if (lstat(destination, &dst) != 0 || !S_ISREG(dst.st_mode))
+        return false;
+    if (dst.st_dev != atStart.device || dst.st_ino != atStart.inode)
         return false;
     if (source[0] != '\0' && stat(source, &src) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
         return false;
     return unlink(destination) == 0;
 }
 
-ArchiveFile::ArchiveFile(std::string destination, TempKind kind) : destination_(std::move(destination)), kind_(kind)
+ArchiveFile::ArchiveFile(std::string destination, DestinationAtStart atStart, TempKind kind)
+    : destination_(std::move(destination)), atStart_(atStart), kind_(kind)
 {
     zip_error_init(&zipError_);
 }
@@ -340,15 +368,46 @@ bool ArchiveFile::Commit()
         return Fail(ZIP_ER_WRITE, errno, "cannot write '" + destination_ + "': " + std::strerror(errno));
     }
     fd_ = -1;
+    if (beforeTakingTheName_)
+        beforeTakingTheName_();
     SignalBlock block;
-    if (rename(tempName_.c_str(), destination_.c_str()) != 0)
-        return Fail(ZIP_ER_RENAME, errno,
-                    "cannot write the archive as '" + destination_ + "': " + std::strerror(errno));
+    if (!TakeTheName())
+        return false;
     tempName_.clear();
     ForgetForSignals();
     if (g_signalDestinationSet && destination_ == g_signalDestination)
         g_destinationReplaced = 1; // this run's archive now: a signal leaves it
     return true;
+}
+
+bool ArchiveFile::TakeTheName()
+{
+    // An older archive that stood at DST when the run started gives way in
+    // one step, and stays whole until then.
+    if (atStart_.regularFile) {
+        if (rename(tempName_.c_str(), destination_.c_str()) != 0)
+            return Fail(ZIP_ER_RENAME, errno,
+                        "cannot write the archive as '" + destination_ + "': " + std::strerror(errno));
+        return true;
+    }
+    // Anything else at DST (a link, or an item that came there during the
+    // run) is somebody else's: the archive takes the name only while it is free.
+    if (renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP) {
+        // A file system without that flag: a link never replaces either.
+        if (link(tempName_.c_str(), destination_.c_str()) == 0) {
+            unlink(tempName_.c_str());
+            return true;
+        }
+        error = errno;
+    }
+    if (error == EEXIST)
+        return Fail(ZIP_ER_EXISTS, error,
+                    "cannot write the archive as '" + destination_ +
+                        "', where something other than an older archive stands: " + std::strerror(error));
+    return Fail(ZIP_ER_RENAME, error, "cannot write the archive as '" + destination_ + "': " + std::strerror(error));
 }
 
 void ArchiveFile::Rollback()

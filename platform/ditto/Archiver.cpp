@@ -71,6 +71,7 @@ bool Archiver::Run()
     error_.clear();
     warnings_.clear();
     sourceError_.clear();
+    atStart_ = NoteDestinationAtStart(options_.destination);
 
     const bool ok = [&] {
         FileTree tree;
@@ -97,9 +98,10 @@ bool Archiver::Run()
 
 void Archiver::RemoveStaleDestination()
 {
-    // An older archive at DST would pass for this run's. Only a regular file
-    // is removed, never SRC itself (ditto -c -k file file), a folder or a link.
-    if (RemoveOlderDestination(options_.destination.c_str(), options_.source.c_str()))
+    // An older archive at DST would pass for this run's. Only the regular
+    // file that stood there when the run started is removed, never SRC itself
+    // (ditto -c -k file file), a folder, a link or what came there meanwhile.
+    if (RemoveOlderDestination(options_.destination.c_str(), options_.source.c_str(), atStart_))
         warnings_.push_back("removed the older '" + options_.destination +
                             "', so that no archive is taken "
                             "for this failed run's");
@@ -108,7 +110,8 @@ void Archiver::RemoveStaleDestination()
 bool Archiver::Write(const FileTree& tree)
 {
     const std::vector<TreeEntry>& entries = tree.Entries();
-    ArchiveFile file(options_.destination, options_.temporary);
+    ArchiveFile file(options_.destination, atStart_, options_.temporary);
+    file.SetBeforeTakingTheName(options_.beforeTakingTheName);
     if (entries.empty()) {
         if (!file.WriteEmptyArchive())
             return Fail(file.Error());

@@ -27,14 +27,18 @@
 //
 // A failed run leaves no archive at DST: not the new one (never renamed into
 // place), and not an older file of that name either, since the program that
-// runs ditto takes an archive's presence as success. Only a regular file is
-// removed: a folder, or a symlink to anything, at DST stays as it was. Until
-// the new archive is complete, an older one at DST is not touched.
+// runs ditto takes an archive's presence as success. Only the regular file
+// that stood at DST when the run started is removed: a folder, a symlink to
+// anything, or whatever came to DST during the run stays as it was. Until the
+// new archive is complete, an older one at DST is not touched; the new one
+// takes the place of nothing else: not of a symlink, nor of an item that came
+// to DST during the run (see ArchiveFile).
 #include "platform/ditto/ArchiveFile.h"
 #include "platform/ditto/CompressionPipeline.h"
 #include "platform/ditto/FileTree.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,8 @@ struct ArchiveOptions {
     bool keepParent = false;
     PipelineOptions pipeline;
     ArchiveFile::TempKind temporary = ArchiveFile::TempKind::Unnamed;
+    // For tests: called when the finished archive is about to take DST's name.
+    std::function<void()> beforeTakingTheName;
 };
 
 class Archiver {
@@ -73,6 +79,7 @@ private:
     static zip_int64_t EntryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
 
     ArchiveOptions options_;
+    DestinationAtStart atStart_; // what stood at DST when Run() started
     std::string error_;
     std::vector<std::string> warnings_;
     CompressionPipeline* pipeline_ = nullptr;         // while Write() runs

@@ -1,10 +1,13 @@
 // ditto: the stand-in for the Mac tool /usr/bin/ditto, in the one form the
 // program runs it: ditto -c -k [--rsrc|--norsrc|--sequesterRsrc] [--keepParent] SRC DST.
 // Exit status 0 when DST holds the new archive; 1 when the archive could not be
-// written (no archive is left at DST then: an older regular file there is
-// removed, a folder or a symlink is left as it was); 2 for a command line it
-// does not take. Ended by SIGINT, SIGTERM or SIGHUP before the archive is in
-// place, it leaves DST the same way and dies of the signal.
+// written (no archive is left at DST then: the older regular file that stood
+// there when ditto started is removed; a folder, a symlink, or whatever came
+// to DST while ditto ran is left as it was); 2 for a command line it does not
+// take. The new archive replaces only that older regular file: a symlink at
+// DST, or an item that came there while ditto ran, stays, and the run fails.
+// Ended by SIGINT, SIGTERM or SIGHUP before the archive is in place, it
+// leaves DST the same way and dies of the signal.
 #include "platform/ditto/ArchiveFile.h"
 #include "platform/ditto/Archiver.h"
 #include "platform/ditto/CommandLine.h"

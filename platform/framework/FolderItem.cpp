@@ -81,7 +81,7 @@ int FromSystemText(QStringView report)
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     if (cLocale == locale_t(nullptr))
         return None;
-    for (const int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS})
+    for (const int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EEXIST})
         if (report.endsWith(QString::fromUtf8(::strerror_l(err, cLocale))))
             return FromErrno(err);
     return None;

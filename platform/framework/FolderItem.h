@@ -42,8 +42,9 @@ int FromErrno(int err);
 bool IsNamed(int code);
 // The code of a failure that a tool reported in words ending with the
 // system's own text for its cause (strerror in the C locale): a full volume,
-// a used-up quota, a file too large, a refused access or a read-only volume;
-// None for any other report.
+// a used-up quota, a file too large, a refused access, a read-only volume or
+// an item already at the name it would write (FileInUse); None for any other
+// report.
 int FromSystemText(QStringView report);
 } // namespace ErrorCode
 

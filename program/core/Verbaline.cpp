@@ -298,6 +298,13 @@ void SetLangage()
                u"zip précédent. Déplacez-le ou renommez-le, puis enregistrez à nouveau.",
                u"Ein Element, das keine Datei ist, trägt diesen Namen, und Feedwright ersetzt nur "
                u"ein früheres Zip. Verschieben oder benennen Sie es um und speichern Sie erneut."}(lang);
+        StrZipNameTakenMeanwhile =
+            Tr{u"an item took this name while the application was being zipped, and Feedwright left it as it is. "
+               u"Save again.",
+               u"un élément a pris ce nom pendant la compression de l'application, et Feedwright l'a laissé tel "
+               u"quel. Enregistrez à nouveau.",
+               u"Ein Element hat diesen Namen während der Komprimierung der Anwendung erhalten, und Feedwright hat "
+               u"es unverändert gelassen. Speichern Sie erneut."}(lang);
         MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
         MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
         MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));

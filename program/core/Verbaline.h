@@ -50,8 +50,9 @@ struct State {
     QString StrFileAtSparkle, StrDanglingLinkAtSparkle, StrOutsideLinkAtSparkle, StrOtherAtSparkle;
     // What stops the patch road before it writes anything wrong.
     QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml, StrZipChanged;
-    // What stands at the zip's name where only an earlier zip may be replaced.
-    QString StrZipNameIsFolder, StrZipNameIsLink, StrZipNameIsOther;
+    // What stands at the zip's name where only an earlier zip may be replaced,
+    // and at the archiver's name, taken while it ran.
+    QString StrZipNameIsFolder, StrZipNameIsLink, StrZipNameIsOther, StrZipNameTakenMeanwhile;
     // Causes of a failed write.
     QString StrDiskFull, StrQuotaExceeded, StrFileTooLarge, StrReadOnlyVolume;
     // Why an application's Info.plist was not read, or why an item is no
@@ -115,7 +116,7 @@ inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleV
                &StrNotAFileNamePart = state.StrNotAFileNamePart, &StrRootUrlFirst = state.StrRootUrlFirst,
                &StrNotXml = state.StrNotXml, &StrZipChanged = state.StrZipChanged;
 inline QString &StrZipNameIsFolder = state.StrZipNameIsFolder, &StrZipNameIsLink = state.StrZipNameIsLink,
-               &StrZipNameIsOther = state.StrZipNameIsOther;
+               &StrZipNameIsOther = state.StrZipNameIsOther, &StrZipNameTakenMeanwhile = state.StrZipNameTakenMeanwhile;
 inline QString &StrDiskFull = state.StrDiskFull, &StrQuotaExceeded = state.StrQuotaExceeded,
                &StrFileTooLarge = state.StrFileTooLarge, &StrReadOnlyVolume = state.StrReadOnlyVolume;
 inline QString &StrInfoPlistTooLarge = state.StrInfoPlistTooLarge, &StrInfoPlistTooDeep = state.StrInfoPlistTooDeep,

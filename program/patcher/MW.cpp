@@ -329,13 +329,16 @@ QString FolderToAdjust(const QString& report, const fw::FolderItemRef& bundleFol
 
 // Why ditto made no archive, from what it printed: its last words end with
 // the system's text for the cause. "" when they give no cause the user can
-// act on.
-QString ArchiverFailure(const QString& output, const fw::FolderItemRef& bundleFolder)
+// act on. An item that took ditto's name while it ran ("File exists") is
+// said after that name.
+QString ArchiverFailure(const QString& output, const fw::FolderItemRef& bundleFolder, const QString& workingName)
 {
     const QString report = output.trimmed();
     const int code = fw::ErrorCode::FromSystemText(report);
     if (code == fw::ErrorCode::None)
         return QString();
+    if (code == fw::ErrorCode::FileInUse)
+        return workingName + u": " + Verbaline::StrZipNameTakenMeanwhile;
     return Verbaline::FileErrorText(code, code == fw::ErrorCode::AccessDenied ? FolderToAdjust(report, bundleFolder)
                                                                               : QString());
 }
@@ -783,8 +786,8 @@ QString MW::ZipAppFile(const QString& suffix)
         return QString();
 
     const auto zip = fw::GetFolderItem(CompressFile(suffix));
-    // Only a file at a name where nothing stood before ditto ran is the
-    // archive: not a folder of that name, nor a link.
+    // Only a file that ditto reports making, at a name where nothing stood
+    // before it ran, is the archive (see CompressFile).
     const auto written = zip ? zip->FileIdentity() : std::nullopt;
     if (!written)
         return QString();
@@ -831,9 +834,14 @@ QString MW::CompressFile(const QString& suffix)
 
     fw::Shell shell;
     shell.Execute(u"/usr/bin/ditto -c -k --rsrc --keepParent " + AppFolderItem->ShellPath() + u' ' + archive);
+    // What stands at the working name is this run's archive only when ditto
+    // reports success and it is a file: after a failed run, an item there
+    // came while ditto ran and is somebody else's, neither renamed nor removed.
     const auto written = fw::GetFolderItem(p + WorkingSuffix(n));
-    if (!written || !written->FileIdentity())
-        zipFailure_ = ArchiverFailure(shell.Result(), folder);
+    if (shell.ErrorCode() != 0 || !written || !written->FileIdentity()) {
+        zipFailure_ = ArchiverFailure(shell.Result(), folder, AppFolderItem->Name() + WorkingSuffix(n));
+        return QString();
+    }
     return p + WorkingSuffix(n);
 }
 

@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <ostream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +104,7 @@ std::string Describe(const std::string& path)
 struct DestinationKind {
     const char* name;
     std::function<std::string(const TempFolder&)> make;
-    bool leadsToAFolder; // a run is refused, whatever the source
+    const char* refusal; // why a run with a source fails, whatever it holds; nullptr: it succeeds
     bool removedAfterAFailure;
 };
 
@@ -110,21 +116,21 @@ const DestinationKind kDestinationKinds[] = {
          WriteFile(t / "out/A.zip", "an older archive");
          return t / "out/A.zip";
      },
-     false, true},
+     nullptr, true},
     {"anOlderArchiveInAFolderReachedThroughALink",
      [](const TempFolder& t) {
          WriteFile(t / "out/A.zip", "an older archive");
          MakeSymlink("out", t / "via");
          return t / "via/A.zip";
      },
-     false, true},
+     nullptr, true},
     {"aFolder",
      [](const TempFolder& t) {
          MakeFolder(t / "out/A.zip");
          WriteFile(t / "out/A.zip/keep", "keep");
          return t / "out/A.zip";
      },
-     true, false},
+     "is a folder", false},
     {"aLinkToAFolder",
      [](const TempFolder& t) {
          MakeFolder(t / "elsewhere");
@@ -132,7 +138,7 @@ const DestinationKind kDestinationKinds[] = {
          MakeSymlink("../elsewhere", t / "out/A.zip");
          return t / "out/A.zip";
      },
-     true, false},
+     "is a folder", false},
     {"aLinkToAFolderNamedWithATrailingSlash",
      [](const TempFolder& t) {
          MakeFolder(t / "elsewhere");
@@ -140,7 +146,7 @@ const DestinationKind kDestinationKinds[] = {
          MakeSymlink("../elsewhere", t / "out/A.zip");
          return t / "out/A.zip/";
      },
-     true, false},
+     "is a folder", false},
     {"aLinkToALinkToAFolder",
      [](const TempFolder& t) {
          MakeFolder(t / "elsewhere");
@@ -149,20 +155,20 @@ const DestinationKind kDestinationKinds[] = {
          MakeSymlink("hop", t / "out/A.zip");
          return t / "out/A.zip";
      },
-     true, false},
+     "is a folder", false},
     {"aLinkToAFile",
      [](const TempFolder& t) {
          WriteFile(t / "elsewhere.zip", "somebody's file");
          MakeSymlink("../elsewhere.zip", t / "out/A.zip");
          return t / "out/A.zip";
      },
-     false, false},
+     "File exists", false},
     {"aLinkToNothing",
      [](const TempFolder& t) {
          MakeSymlink("../nowhere", t / "out/A.zip");
          return t / "out/A.zip";
      },
-     false, false},
+     "File exists", false},
 };
 
 class DittoDestination : public ::testing::TestWithParam<DestinationKind> {};
@@ -204,7 +210,7 @@ TEST_P(DittoDestination, FailedRun_RemovesOnlyARegularFileAtTheDestination)
     for (const bool sourceMissing : {true, false}) {
         SCOPED_TRACE(sourceMissing ? "missing source" : "refused destination");
         const DestinationKind& kind = GetParam();
-        if (!sourceMissing && !kind.leadsToAFolder)
+        if (!sourceMissing && !kind.refusal)
             continue; // with a source, the run succeeds
         TempFolder t;
         MakeApp(t / "A.app");
@@ -217,7 +223,7 @@ TEST_P(DittoDestination, FailedRun_RemovesOnlyARegularFileAtTheDestination)
         const RunResult r = RunProgram(
             {DittoPath(), "-c", "-k", "--keepParent", sourceMissing ? t / "Nope.app" : t / "A.app", destination});
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.err.find(sourceMissing ? "cannot read the source" : "is a folder"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(sourceMissing ? "cannot read the source" : kind.refusal), std::string::npos) << r.err;
         if (kind.removedAfterAFailure) {
             EXPECT_FALSE(Exists(atDestination));
             EXPECT_NE(r.err.find("removed the older"), std::string::npos) << r.err;
@@ -302,6 +308,119 @@ TEST(DittoDestination, WhileTheNewArchiveIsWritten_TheOlderOneStaysUntilReplaced
     EXPECT_EQ(RunProgram({"/usr/bin/unzip", "-tq", t / "out/A.zip"}).status, 0);
     EXPECT_EQ(ListFolder(t / "out"), std::vector<std::string>{"A.zip"});
 }
+
+namespace {
+
+// What stands at DST when a run starts, and what comes there just before the
+// finished archive takes the name.
+struct ComingToTheName {
+    const char* name;
+    std::function<void(const TempFolder&)> atStart;
+    std::function<void(const TempFolder&)> meanwhile;
+    const char* left; // what stays at DST (Describe) after the refused run; nullptr: the run succeeds
+};
+
+void PrintTo(const ComingToTheName& c, std::ostream* out) { *out << c.name; }
+
+const ComingToTheName kComingToTheName[] = {
+    {"nothing", {}, {}, nullptr},
+    {"anOlderArchiveFromTheStart",
+     [](const TempFolder& t) { WriteFile(t / "out/A.zip", "an older archive"); },
+     {},
+     nullptr},
+    {"aFile", {}, [](const TempFolder& t) { WriteFile(t / "out/A.zip", "the user's file"); }, "file: the user's file"},
+    {"aLink",
+     {},
+     [](const TempFolder& t) {
+         WriteFile(t / "elsewhere.zip", "somebody's file");
+         MakeSymlink("../elsewhere.zip", t / "out/A.zip");
+     },
+     "link to '../elsewhere.zip': somebody's file"},
+    {"aFolder",
+     {},
+     [](const TempFolder& t) {
+         MakeFolder(t / "out/A.zip");
+         WriteFile(t / "out/A.zip/keep", "keep");
+     },
+     "folder: keep\n"},
+};
+
+// Makes renameat2 refuse RENAME_NOREPLACE with EINVAL, as file systems
+// without the flag do; whether it took.
+bool RefuseNoReplace()
+{
+    constexpr std::uint32_t kFlagsLowWord =
+        offsetof(seccomp_data, args) + 4 * sizeof(std::uint64_t) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLowWord),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_NOREPLACE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+           renameat2(AT_FDCWD, "/nonexistent-a", AT_FDCWD, "/nonexistent-b", RENAME_NOREPLACE) == -1 && errno == EINVAL;
+}
+
+class DittoComingToTheName : public ::testing::TestWithParam<ComingToTheName> {};
+
+} // namespace
+
+TEST_P(DittoComingToTheName, TheArchiveTakesThePlaceOfNothingButTheOlderArchiveFromTheStart)
+{
+    // The archive takes DST's name while it is free, or in place of the
+    // older archive that stood there from the start. What comes to DST while
+    // the archive is written is somebody else's: the run fails and leaves it
+    // as it is. The same where the file system refuses a rename that never
+    // replaces.
+    const ComingToTheName& c = GetParam();
+    for (const bool refuseNoReplace : {false, true}) {
+        SCOPED_TRACE(refuseNoReplace ? "renameat2 refuses RENAME_NOREPLACE" : "renameat2 as it is");
+        TempFolder t;
+        MakeApp(t / "A.app");
+        MakeFolder(t / "out");
+        if (c.atStart)
+            c.atStart(t);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (refuseNoReplace && !RefuseNoReplace())
+                _exit(120);
+            ArchiveOptions options;
+            options.source = t / "A.app";
+            options.destination = t / "out/A.zip";
+            options.keepParent = true;
+            if (c.meanwhile)
+                options.beforeTakingTheName = [&] { c.meanwhile(t); };
+            Archiver archiver(options);
+            const bool ok = archiver.Run();
+            WriteFile(t / "error", archiver.Error());
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_NE(WEXITSTATUS(status), 120) << "no seccomp";
+        const std::string error = ReadFile(t / "error");
+        if (!c.left) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << error;
+            EXPECT_EQ(RunProgram({"/usr/bin/unzip", "-tq", t / "out/A.zip"}).status, 0);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(error.rfind("cannot write the archive as '" + t / "out/A.zip" + "'", 0), 0u) << error;
+            EXPECT_TRUE(error.ends_with(std::string(": ") + std::strerror(EEXIST))) << error;
+            EXPECT_EQ(Describe(t / "out/A.zip"), c.left);
+        }
+        EXPECT_EQ(ListFolder(t / "out"), std::vector<std::string>{"A.zip"}); // no temporary file
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, DittoComingToTheName, ::testing::ValuesIn(kComingToTheName),
+                         [](const ::testing::TestParamInfo<ComingToTheName>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DittoFailure, UnwritableDestinationFolder_ExitOneNoArchiveNoTemporary)
 {
@@ -630,3 +749,43 @@ INSTANTIATE_TEST_SUITE_P(
         AtDestination{"aFolder", [](const TempFolder& t, ArchiveOptions& o) { o.destination = t / "A.app"; }, false,
                       true}),
     [](const ::testing::TestParamInfo<AtDestination>& info) { return std::string(info.param.name); });
+
+TEST(DittoSignalCleanup, AFileThatCameToTheNameDuringTheRun_Stays)
+{
+    // The signal comes just before the archive would take DST's name, once
+    // a file of somebody else's stands there: where nothing stood at the
+    // start, or in place of the older archive that did.
+    const struct {
+        const char* name;
+        bool olderArchive;
+    } cases[] = {{"where nothing stood", false}, {"in place of the older archive", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        MakeApp(t / "A.app");
+        MakeFolder(t / "out");
+        if (c.olderArchive)
+            WriteFile(t / "out/A.zip", "an older archive");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ArchiveOptions options;
+            options.source = t / "A.app";
+            options.destination = t / "out/A.zip";
+            options.keepParent = true;
+            options.beforeTakingTheName = [&] {
+                WriteFile(t / "out/mine", "the user's file");
+                rename((t / "out/mine").c_str(), (t / "out/A.zip").c_str());
+                std::raise(SIGTERM);
+            };
+            InstallSignalCleanup(options.destination, options.source);
+            Archiver(options).Run();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+        EXPECT_EQ(Describe(t / "out/A.zip"), "file: the user's file");
+        EXPECT_EQ(ListFolder(t / "out"), std::vector<std::string>{"A.zip"}); // no temporary file
+    }
+}

@@ -687,6 +687,9 @@ TEST(ErrorCode, FromSystemText_NamesTheCauseAReportEndsWith)
         {"ditto: cannot create the archive in '/a': Permission denied", ErrorCode::AccessDenied},
         {"ditto: cannot read '/a/Foo.app/x': Operation not permitted", ErrorCode::AccessDenied},
         {"ditto: cannot create the archive in '/a': Read-only file system", ErrorCode::ReadOnlyVolume},
+        {"ditto: cannot write the archive as '/a/Foo.app.zip', where something other than an older archive stands: "
+         "File exists",
+         ErrorCode::FileInUse},
         {"ditto: cannot read '/a/Foo.app/x': Input/output error", ErrorCode::None},
         {"ditto: No space left on device: '/a'", ErrorCode::None},
         {"", ErrorCode::None},

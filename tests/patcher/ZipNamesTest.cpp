@@ -84,6 +84,64 @@ TEST_F(PatchRoadTest, AnythingAtTheArchiversName_StaysAsItWas_AndTheZipIsMadeBes
     }
 }
 
+TEST_F(PatchRoadTest, AnItemThatTakesTheArchiversNameWhileItRuns_StaysAsItWas_AndTheZipFailsWithTheCause)
+{
+    // The stand-in puts the item at its last argument and then runs the
+    // real archiver, which finds it there; or leaves a file there and fails
+    // as the archiver does when one comes while it runs.
+    const QString built = QStringLiteral(FEEDWRIGHT_BUILT_BUNDLE "/Contents/MacOS/ditto");
+    ASSERT_TRUE(QFileInfo(built).isExecutable()) << "the archiver is not built";
+    const QString at = apps + u"/Foo.app.zip";
+    const struct {
+        const char* name;
+        QByteArray standIn;
+        QString item; // what stands at the archiver's name, made by the stand-in
+    } cases[] = {
+        {"a link", "ln -s mine \"$dst\" && exec '" + QFile::encodeName(built) + "' \"$@\"\n",
+         u"link to "_s + apps + u"/mine: the user's file"},
+        {"a file",
+         "printf \"the user's file\" > \"$dst\"\n"
+         "echo \"ditto: cannot write the archive as '$dst', where something other than an older archive stands: "
+         "File exists\"\nexit 1\n",
+         u"file: the user's file"_s},
+    };
+    const auto item = [&] {
+        const QFileInfo info(at);
+        const QString bytes = QString::fromUtf8(ReadFile(at));
+        return info.isSymLink() ? u"link to "_s + info.symLinkTarget() + u": " + bytes
+               : info.isFile()  ? u"file: "_s + bytes
+                                : u"no file or link"_s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(apps).removeRecursively());
+        const QString bundle = MakeBundle(u"Foo.app"_s, PlistXml("1.0"));
+        WriteFile(apps + u"/mine", "the user's file");
+        const QString script = home->Path() + u"/ditto-item";
+        WriteFile(script, "#!/bin/sh\nfor dst; do :; done\n" + c.standIn,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fw::Shell::SetDittoPathForTesting(script);
+        Open(bundle);
+
+        user->ExpectMessage();
+        MW().PBSave_Action();
+        EXPECT_EQ(LastMessage().toStdString(), QString(SparkleModule::StrErrorInCompression + u" Foo.app.zip: " +
+                                                       Verbaline::StrZipNameTakenMeanwhile)
+                                                   .toStdString());
+        EXPECT_EQ(MW().gEdit, 1);
+        EXPECT_EQ(item().toStdString(), c.item.toStdString());
+        EXPECT_EQ(Entries(apps).join(u' ').toStdString(), "Foo.app Foo.app.zip mine");
+
+        // As the message says, saving again makes the zip, beside the item.
+        UseDitto(u"built"_s);
+        MW().PBSave_Action();
+        ASSERT_EQ(MW().gEdit, 2) << LastMessage().toStdString();
+        EXPECT_TRUE(ReadFile(apps + u"/Foo_1.0.zip").startsWith("PK"));
+        EXPECT_EQ(item().toStdString(), c.item.toStdString());
+        EXPECT_EQ(Entries(apps).join(u' ').toStdString(), "Foo.app Foo.app.zip Foo_1.0.zip mine");
+    }
+}
+
 // The longest name accepted at open is written by all three saves, over the
 // files of an earlier pass (whose writer names a temporary file after each);
 // one byte more is refused at open, before anything is written. Names count
