@@ -48,8 +48,31 @@ QString Application::LongVersion() const
 
 QString Application::Name() { return QCoreApplication::applicationName(); }
 
+namespace {
+// The locale of a language: in the user's own territory when the language
+// has a locale there (English in Britain, French in Canada), else in the
+// language's main territory. A language unknown to Qt counts as English.
+QLocale LocaleOfLanguage(const QString& language)
+{
+    QLocale main(language);
+    if (main.language() == QLocale::C)
+        main = QLocale(QLocale::English);
+    const QLocale::Territory territory = QLocale::system().territory();
+    if (territory != QLocale::AnyTerritory) {
+        const QLocale there(main.language(), territory);
+        if (there.language() == main.language() && there.territory() == territory)
+            return there;
+    }
+    return main;
+}
+} // namespace
+
 void Application::SetLanguage(const QString& language)
 {
+    // The numbers, sizes and dates that Qt formats with the default locale
+    // read as the language writes them. Set on every call, English included:
+    // the program starts in the system's locale, whatever its language.
+    QLocale::setDefault(LocaleOfLanguage(language));
     // Qt's own texts come from the system's translations of Qt; English is
     // the texts themselves.
     static std::unique_ptr<QTranslator> installed;

@@ -48,7 +48,10 @@ public:
 
     // The language of the platform's own texts (the open and folder dialogs,
     // the standard buttons): "en", "fr" or "de", as an ISO 639 code. Any
-    // language whose translations the system lacks speaks English.
+    // language whose translations the system lacks speaks English. The
+    // default locale follows it, so the numbers, sizes and dates shown (the
+    // open dialog's columns among them) are written as that language writes
+    // them, in the user's territory when the language has a locale there.
     static void SetLanguage(const QString& language);
 
     // The running executable.

@@ -3,23 +3,31 @@
 #include "platform/framework/MsgBox.h"
 
 #include "platform/framework/Application.h"
+#include "platform/framework/LocaleFileModel.h"
 #include "platform/framework/PrinterSetup.h"
 #include "platform/framework/Window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QUrl>
+
+#include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -53,6 +61,9 @@ public:
         } else {
             setFileMode(QFileDialog::ExistingFile);
         }
+        // Sizes and dates in the interface language's locale. The dialog
+        // owns the model.
+        setProxyModel(new LocaleFileModel(this));
         nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
             acceptButton_ = box->button(QDialogButtonBox::Open);
@@ -120,6 +131,71 @@ private:
     QLineEdit* nameEdit_ = nullptr;
     QPushButton* acceptButton_ = nullptr;
 };
+
+// A break opportunity that shows nothing.
+constexpr QChar kZeroWidthSpace(0x200B);
+
+// run, a stretch without a blank, with break opportunities: after each '/'
+// and ':', and every few characters in a piece between them that is wider
+// than half of width.
+QString BreakableRun(const QString& run, const QFontMetrics& metrics, int width)
+{
+    constexpr int kCharactersAPiece = 10;
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < run.size(); ++i) {
+        if ((run[i] == u'/' || run[i] == u':') && !run[i + 1].isMark()) {
+            pieces << run.mid(from, i + 1 - from);
+            from = i + 1;
+        }
+    }
+    pieces << run.mid(from);
+    QStringList broken;
+    for (const QString& piece : std::as_const(pieces)) {
+        if (metrics.horizontalAdvance(piece) <= width / 2) {
+            broken << piece;
+            continue;
+        }
+        // Whole characters, as the user sees them.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, piece);
+        qsizetype start = 0;
+        int count = 0;
+        for (qsizetype at = characters.toNextBoundary(); at != -1 && at < piece.size();
+             at = characters.toNextBoundary()) {
+            if (++count == kCharactersAPiece) {
+                broken << piece.mid(start, at - start);
+                start = at;
+                count = 0;
+            }
+        }
+        broken << piece.mid(start);
+    }
+    return broken.join(kZeroWidthSpace);
+}
+
+// text as a message box shows it. Qt's label wraps only between words, so a
+// run without a blank that is wider than width (a long path) widens the box,
+// past the screen's edge when long enough, where it is cut: such a run gets
+// break opportunities that show nothing. Every other run, and a text that
+// already holds the break character, stay exactly as they are, so what is
+// copied from the box can be told from what was added.
+QString BreakableForDisplay(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (text.contains(kZeroWidthSpace))
+        return text;
+    QString shown;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const bool blank = text[start].isSpace();
+        qsizetype end = start + 1;
+        while (end < text.size() && text[end].isSpace() == blank)
+            ++end;
+        const QString run = text.mid(start, end - start);
+        shown += !blank && metrics.horizontalAdvance(run) > width ? BreakableRun(run, metrics, width) : run;
+        start = end;
+    }
+    return shown;
+}
 } // namespace
 
 int QtInteraction::MessageBox(const QString& text, int buttons, const QString& title)
@@ -128,7 +204,24 @@ int QtInteraction::MessageBox(const QString& text, int buttons, const QString& t
     // A window shown meanwhile (the splash giving way) must not bury it.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // The width Qt wraps a message at: half the screen's, 500 pixels at most.
+    const QScreen* screen = box.screen();
+    const int wrapWidth = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+    const QString shown = BreakableForDisplay(text, box.fontMetrics(), wrapWidth);
+    box.setText(shown);
+    if (shown != text) {
+        // The text can be selected and copied: what lands on the clipboard,
+        // or in the selection, is the message itself without the breaks.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QObject::connect(clipboard, &QClipboard::changed, &box, [clipboard, &text](QClipboard::Mode mode) {
+            QString copied = clipboard->text(mode);
+            if (!copied.contains(kZeroWidthSpace))
+                return;
+            copied.remove(kZeroWidthSpace);
+            if (text.contains(copied))
+                clipboard->setText(copied, mode);
+        });
+    }
     box.setWindowTitle(title.isEmpty() ? Application::Name() : title);
     const int icon = buttons & 0xF0;
     box.setIcon(icon == MsgBoxIcon::Stop       ? QMessageBox::Critical

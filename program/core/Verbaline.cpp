@@ -21,7 +21,8 @@ void SetLangage()
 {
     const int lang = Langage;
     if (lang >= 0 && lang <= 2) {
-        // The platform's own dialogs and buttons speak the same language.
+        // The platform's own dialogs and buttons speak the same language,
+        // and numbers, sizes and dates are written as it writes them.
         fw::Application::SetLanguage(lang == 1   ? QStringLiteral("fr")
                                      : lang == 2 ? QStringLiteral("de")
                                                  : QStringLiteral("en"));

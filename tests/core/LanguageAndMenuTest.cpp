@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -187,21 +188,24 @@ TEST_F(LanguageAndMenu, NeverAssignedTextsStayEmpty_AndTheFrameworkDialogSaysWha
 }
 
 // The open and folder dialogs and the standard buttons are Qt's own: they
-// follow the interface language, switched at run time with it.
+// follow the interface language, switched at run time with it, and so do the
+// numbers, sizes and dates that Qt writes.
 TEST_F(LanguageAndMenu, QtsOwnDialogsAndButtonsSpeakTheInterfaceLanguage)
 {
     const struct {
         int lang;
         QString cancel, lookIn;
+        QLocale::Language locale;
     } cases[] = {
-        {1, u"Annuler"_s, u"Voir dans :"_s},
-        {2, u"Abbrechen"_s, u"Suchen in:"_s},
-        {0, u"Cancel"_s, u"Look in:"_s},
+        {1, u"Annuler"_s, u"Voir dans :"_s, QLocale::French},
+        {2, u"Abbrechen"_s, u"Suchen in:"_s, QLocale::German},
+        {0, u"Cancel"_s, u"Look in:"_s, QLocale::English},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
         Verbaline::Langage = c.lang;
         Verbaline::SetLangage();
+        EXPECT_EQ(QLocale().language(), c.locale);
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), c.cancel);
         QFileDialog dialog;

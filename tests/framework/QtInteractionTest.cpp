@@ -3,25 +3,32 @@
 #include "platform/framework/QtInteraction.h"
 
 #include "platform/framework/Application.h"
+#include "platform/framework/MsgBox.h"
 #include "platform/framework/PrinterSetup.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -191,6 +198,81 @@ TEST_F(QtInteractionTest, ChooseFile_SelectFolderDialog_ShowsItsTitleAndPrompt)
     EXPECT_TRUE(promptShown);
 }
 
+// The open dialog's Size and Date Modified cells of one file, as its detail
+// view shows them.
+struct FileCells {
+    QString size;
+    QString modified;
+};
+
+FileCells CellsInOpenDialog(const QString& folder, const QString& name)
+{
+    FileCells cells;
+    InNextModal<QFileDialog>([&](QFileDialog& dialog) {
+        const auto* view = dialog.findChild<QTreeView*>(u"treeView"_s);
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        QModelIndex item;
+        // The folder is read in the background.
+        const bool listed = QTest::qWaitFor([&] {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex at = model->index(row, 0, root);
+                if (at.data().toString() == name && !at.siblingAtColumn(1).data().toString().isEmpty()) {
+                    item = at;
+                    return true;
+                }
+            }
+            return false;
+        });
+        ASSERT_TRUE(listed) << "the dialog never listed " << name.toStdString();
+        cells.size = item.siblingAtColumn(1).data().toString();
+        cells.modified = item.siblingAtColumn(3).data().toString();
+    });
+    FileDialogRequest request;
+    request.initialDirectory = folder;
+    QtInteraction().ChooseFile(request);
+    return cells;
+}
+
+TEST_F(QtInteractionTest, ChooseFile_OpenDialog_ShowsSizesAndDatesInTheInterfaceLanguage)
+{
+    QFile file(Path(u"Notes.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(1536, 'x')), 1536);
+    ASSERT_TRUE(file.flush());
+    const QDateTime modified(QDate(2024, 3, 9), QTime(14, 5));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    const QLocale found;
+    const auto restore = qScopeGuard([&found] {
+        Application::SetLanguage(u"en"_s);
+        QLocale::setDefault(found);
+    });
+    const QLocale english(QLocale::English);
+    const struct {
+        QString code;
+        QLocale::Language language;
+    } cases[] = {{u"fr"_s, QLocale::French}, {u"de"_s, QLocale::German}, {u"en"_s, QLocale::English}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        Application::SetLanguage(c.code);
+        const QLocale locale;
+        EXPECT_EQ(locale.language(), c.language);
+        const FileCells cells = CellsInOpenDialog(tmp_.path(), u"Notes.txt"_s);
+        EXPECT_EQ(cells.size, locale.formattedDataSize(1536));
+        EXPECT_EQ(cells.modified, locale.toString(modified, QLocale::ShortFormat));
+        if (c.language != QLocale::English) {
+            EXPECT_NE(cells.modified, english.toString(modified, QLocale::ShortFormat));
+            // Swiss German writes a decimal point, as English does.
+            if (locale.decimalPoint() != english.decimalPoint()) {
+                EXPECT_NE(cells.size, english.formattedDataSize(1536));
+            }
+        }
+    }
+}
+
 TEST_F(QtInteractionTest, MessageBox_WithoutATitle_IsTitledWithTheProgramsName)
 {
     const QString qtName = QCoreApplication::applicationName();
@@ -205,6 +287,73 @@ TEST_F(QtInteractionTest, MessageBox_WithoutATitle_IsTitledWithTheProgramsName)
         EXPECT_EQ(shownTitle, u"Tool Maker"_s);
     }
     QCoreApplication::setApplicationName(qtName);
+}
+
+// The widest line a label draws its plain text in, at its present width.
+qreal WidestLaidOutLine(const QLabel& label)
+{
+    qreal widest = 0;
+    for (const QString& paragraph : label.text().split(u'\n')) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.contentsRect().width());
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    return widest;
+}
+
+// Messages as the program words them, "<path>: <why>" among them.
+TEST_F(QtInteractionTest, MessageBox_TheTextFitsTheBoxAndCopiesAsGiven_ALongPathWrapsAShortTextIsShownAsIs)
+{
+    // Folders, then one name too long for a line by itself: 400 characters
+    // without a blank.
+    QString longPath = u"/Volumes/Build"_s;
+    while (longPath.size() < 240)
+        longPath += u"/Feedwright-nightly-2024-03-09"_s;
+    longPath += u'/';
+    longPath += QString(400 - longPath.size() - 4, u'n') + u".app"_s;
+    ASSERT_EQ(longPath.size(), 400);
+    const struct {
+        QString text;
+        bool shownAsIs;
+    } cases[] = {
+        {longPath + u": the file could not be read."_s, false},
+        {u"Saved."_s, true},
+        {u"/Users/me/Documents/Report.pdf: permission denied."_s, true},
+        {u"Two lines,\nthe second with a path: /Applications/Feedwright.app"_s, true},
+    };
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString clipboardFound = clipboard->text();
+    const auto restore = qScopeGuard([&] { clipboard->setText(clipboardFound); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString shown;
+        QString copied;
+        InNextModal<QMessageBox>([&](QMessageBox& box) {
+            auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s);
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(box.rect().contains(label->geometry()));
+            EXPECT_LE(WidestLaidOutLine(*label), label->contentsRect().width());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            shown = label->text();
+            // The user selects the whole text and copies it.
+            QTest::keySequence(label, QKeySequence::SelectAll);
+            QTest::keySequence(label, QKeySequence::Copy);
+            copied = clipboard->text();
+        });
+        QtInteraction().MessageBox(c.text, MsgBoxIcon::Stop, u"Feedwright"_s);
+        EXPECT_EQ(copied, c.text);
+        if (c.shownAsIs) {
+            EXPECT_EQ(shown, c.text);
+        }
+    }
 }
 
 TEST_F(QtInteractionTest, PageSetup_WithoutAPrinter_ShowsTheDialogAndKeepsWhatTheUserChose)

@@ -24,6 +24,7 @@ void UserFixture::ResetProgramState()
 
 void UserFixture::SetUp()
 {
+    localeFound_ = QLocale();
     ResetProgramState();
     home = std::make_unique<TestHome>();
     auto scripted = std::make_unique<ScriptedUser>();
@@ -36,6 +37,7 @@ void UserFixture::TearDown()
     EXPECT_TRUE(user->AllAnswersUsed()) << "the test announced answers that nothing asked for";
     fw::WindowRegistry::DestroyAll();
     ResetProgramState();
+    QLocale::setDefault(localeFound_);
     fw::InstallInteraction(nullptr);
     user = nullptr;
     home.reset();

@@ -2,6 +2,7 @@
 #include "support/ScriptedUser.h"
 #include "support/TestHome.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,6 +26,12 @@ protected:
 
     std::unique_ptr<TestHome> home;
     ScriptedUser* user = nullptr; // owned by the installed seam
+
+private:
+    // The default locale the test found: the interface language sets it
+    // during the test (English unless the test switches), so it is put back
+    // after.
+    QLocale localeFound_;
 };
 
 } // namespace fwtest
