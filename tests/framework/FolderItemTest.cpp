@@ -4,6 +4,7 @@
 #include "platform/framework/TextInputStream.h"
 #include "platform/framework/TextOutputStream.h"
 #include "support/AsUnprivilegedUser.h"
+#include "support/SpecialItems.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,9 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace fw;
@@ -52,21 +50,6 @@ QString LinkTarget(const QString& link)
     char buffer[4096];
     const ssize_t n = ::readlink(Native(link).constData(), buffer, sizeof buffer);
     return n < 0 ? u"<not a link>"_s : QFile::decodeName(QByteArray(buffer, n));
-}
-
-// A Unix socket's file at path, left behind by a socket bound there.
-void MakeSocket(const QString& path)
-{
-    const QByteArray name = Native(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::close(fd);
-    ASSERT_EQ(bound, 0) << path.toStdString();
 }
 
 mode_t Mode(const QString& path)
@@ -270,9 +253,8 @@ TEST_F(FolderItemTest, FirstSpecialItem_NamesTheFirstItemThatIsNoFileFolderOrLin
         void (*make)(const QString&);
         Kind kind;
     } cases[] = {
-        {"a named pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(Native(path).constData(), 0644), 0); },
-         Kind::NamedPipe},
-        {"a socket", MakeSocket, Kind::Socket},
+        {"a named pipe", fwtest::MakeNamedPipe, Kind::NamedPipe},
+        {"a socket", fwtest::MakeSocket, Kind::Socket},
     };
     const QString odd = root + u"/Versions/A/Resources/Odd"_s;
     for (const auto& c : cases) {
@@ -286,8 +268,8 @@ TEST_F(FolderItemTest, FirstSpecialItem_NamesTheFirstItemThatIsNoFileFolderOrLin
     }
 
     // The first in name order, depth first; the folder may itself be a link.
-    ASSERT_EQ(::mkfifo(Native(root + u"/Versions/A/Resources/z-pipe"_s).constData(), 0644), 0);
-    MakeSocket(root + u"/Versions/A/a-socket"_s);
+    fwtest::MakeNamedPipe(root + u"/Versions/A/Resources/z-pipe"_s);
+    fwtest::MakeSocket(root + u"/Versions/A/a-socket"_s);
     Symlink(u"Sparkle.framework"_s, Path(u"Linked.framework"_s));
     const auto special = Item(u"Linked.framework"_s)->FirstSpecialItem();
     ASSERT_TRUE(special);

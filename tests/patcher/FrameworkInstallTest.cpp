@@ -3,12 +3,9 @@
 // dangle in the published copy; and "already installed" only for a
 // framework folder of the bundle's own.
 #include "PatchRoad.h"
+#include "support/SpecialItems.h"
 
-#include <cstring>
 #include <functional>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace patchroad;
@@ -178,22 +175,8 @@ TEST_F(PatchRoadTest, FrameworkItemThatIsNoFileFolderOrLink_IsRefusedByName_Noth
         const QString& why;
     };
     const Case cases[] = {
-        {"a named pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
-         Verbaline::StrSparkleNamedPipe},
-        {"a socket",
-         [](const QString& path) {
-             const QByteArray name = QFile::encodeName(path);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
-             std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_GE(fd, 0);
-             const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-             ::close(fd);
-             ASSERT_EQ(bound, 0);
-         },
-         Verbaline::StrSparkleSocket},
+        {"a named pipe", fwtest::MakeNamedPipe, Verbaline::StrSparkleNamedPipe},
+        {"a socket", fwtest::MakeSocket, Verbaline::StrSparkleSocket},
     };
     int n = 0;
     for (const Case& c : cases) {
