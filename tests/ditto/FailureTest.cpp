@@ -173,6 +173,18 @@ const DestinationKind kDestinationKinds[] = {
 
 class DittoDestination : public ::testing::TestWithParam<DestinationKind> {};
 
+// A run in a child process, as the ditto program runs it: with the signal
+// cleanup of its destination; it exits 0 when the archive was made.
+pid_t ArchiveInAChild(const ArchiveOptions& options)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        InstallSignalCleanup(options.destination, options.source);
+        _exit(Archiver(options).Run() ? 0 : 1);
+    }
+    return pid;
+}
+
 // A permission case that cannot run as the unprivileged user fails: it never
 // passes without having been refused anything.
 #define ASSERT_UNPRIVILEGED_CAN_REACH(t)                                                                               \
@@ -277,17 +289,13 @@ TEST(DittoDestination, WhileTheNewArchiveIsWritten_TheOlderOneStaysUntilReplaced
         WriteFile(t / ("A.app/f" + std::to_string(i)), NoiseData(1u << 20, static_cast<std::uint64_t>(i)));
     MakeFolder(t / "out");
     WriteFile(t / "out/A.zip", "an older archive");
-    const pid_t pid = fork();
+    ArchiveOptions options;
+    options.source = t / "A.app";
+    options.destination = t / "out/A.zip";
+    options.temporary = ArchiveFile::TempKind::Named;
+    options.pipeline.workers = 1;
+    const pid_t pid = ArchiveInAChild(options);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ArchiveOptions options;
-        options.source = t / "A.app";
-        options.destination = t / "out/A.zip";
-        options.temporary = ArchiveFile::TempKind::Named;
-        options.pipeline.workers = 1;
-        InstallSignalCleanup(options.destination, options.source);
-        _exit(Archiver(options).Run() ? 0 : 1);
-    }
     int looks = 0; // at the older archive while the new one was being written
     int status = 0;
     for (bool running = true; running;) {
@@ -766,22 +774,17 @@ TEST(DittoSignalCleanup, AFileThatCameToTheNameDuringTheRun_Stays)
         MakeFolder(t / "out");
         if (c.olderArchive)
             WriteFile(t / "out/A.zip", "an older archive");
-        const pid_t pid = fork();
+        ArchiveOptions options;
+        options.source = t / "A.app";
+        options.destination = t / "out/A.zip";
+        options.keepParent = true;
+        options.beforeTakingTheName = [&] {
+            WriteFile(t / "out/mine", "the user's file");
+            rename((t / "out/mine").c_str(), (t / "out/A.zip").c_str());
+            std::raise(SIGTERM);
+        };
+        const pid_t pid = ArchiveInAChild(options);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ArchiveOptions options;
-            options.source = t / "A.app";
-            options.destination = t / "out/A.zip";
-            options.keepParent = true;
-            options.beforeTakingTheName = [&] {
-                WriteFile(t / "out/mine", "the user's file");
-                rename((t / "out/mine").c_str(), (t / "out/A.zip").c_str());
-                std::raise(SIGTERM);
-            };
-            InstallSignalCleanup(options.destination, options.source);
-            Archiver(options).Run();
-            _exit(0);
-        }
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
