@@ -356,6 +356,14 @@ fw::FolderItemRef SparkleFrameworkIn(const fw::FolderItemRef& folder)
     return held && held->Directory() ? held : nullptr;
 }
 
+// The item's colon path, a folder's without its final ':', so that a ": "
+// after it reads apart; the volume's own path for the volume.
+QString PathNamed(const fw::FolderItem& item)
+{
+    const auto folder = item.Parent();
+    return folder ? folder->AbsolutePath() + item.Name() : item.AbsolutePath();
+}
+
 // What stands where the framework goes, when it is not a framework folder of
 // the bundle's own: the message that says so, after the item's own path
 // (a link's, not where it leads); "" for a framework folder, there directly
@@ -373,7 +381,7 @@ QString NoFrameworkThere(const fw::FolderItemRef& there, const fw::FolderItem& b
         what = Verbaline::StrFileAtSparkle;
     else
         what = Verbaline::StrOtherAtSparkle;
-    return there->Parent()->AbsolutePath() + there->Name() + u": " + what;
+    return PathNamed(*there) + u": " + what;
 }
 
 // Why a link of the framework would dangle in the application, after the
@@ -389,16 +397,11 @@ QString StrayLinkMessage(const fw::FolderItem::StrayLink& link)
 
 // The refusal of a framework that leads to a folder holding the application
 // (a copy into it would never end): the framework's path, then where it
-// leads (reached) when that is another path. Folders are named without
-// their final ':', so that the ": " after them reads apart.
+// leads (reached) when that is another path.
 QString HoldsTheAppMessage(const fw::FolderItem& framework, const fw::FolderItem& reached)
 {
-    const auto named = [](const fw::FolderItem& item) {
-        const auto folder = item.Parent();
-        return folder ? folder->AbsolutePath() + item.Name() : item.AbsolutePath();
-    };
-    const QString where = named(reached);
-    const QString own = named(framework);
+    const QString where = PathNamed(reached);
+    const QString own = PathNamed(framework);
     return (own == where ? where : own + u" -> " + where) + u": " + Verbaline::StrSparkleHoldsTheApp;
 }
 
