@@ -77,6 +77,13 @@ DestinationAtStart Note(const char* destination)
     return atStart;
 }
 
+// The answers of a file system that lacks an operation altogether (a
+// rename that never replaces, hard links), rather than refusing it here.
+bool NotOnThisFileSystem(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 std::string BaseName(const std::string& path)
 {
     std::string p = path;
@@ -395,13 +402,29 @@ bool ArchiveFile::TakeTheName()
     if (renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP) {
+    if (NotOnThisFileSystem(error)) {
         // A file system without that flag: a link never replaces either.
         if (link(tempName_.c_str(), destination_.c_str()) == 0) {
             unlink(tempName_.c_str());
             return true;
         }
         error = errno;
+        // Nor hard links (exFAT through FUSE, VirtualBox shared folders):
+        // the name is taken while nothing stands there, by a check and a
+        // plain rename. An item that comes to the name between the two is
+        // replaced, unless it is a folder; that short window is the price of
+        // such a file system.
+        if (error == EPERM || NotOnThisFileSystem(error)) {
+            struct stat st;
+            if (lstat(destination_.c_str(), &st) == 0)
+                error = EEXIST;
+            else if (errno != ENOENT)
+                error = errno;
+            else if (rename(tempName_.c_str(), destination_.c_str()) == 0)
+                return true;
+            else
+                error = errno;
+        }
     }
     if (error == EEXIST)
         return Fail(ZIP_ER_EXISTS, error,

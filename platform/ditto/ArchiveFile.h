@@ -9,8 +9,9 @@
 // Where a regular file stood at DST when the run started (an older archive),
 // the rename takes its place in one step. Otherwise the rename never
 // replaces (RENAME_NOREPLACE, or a link and an unlink where the file system
-// refuses the flag): an item at DST, a link or one that came there during
-// the run, is somebody else's and stays as it is, and the commit fails. A
+// refuses the flag, or where it has hard links neither, a check that the name
+// is free and a plain rename): an item at DST, a link or one that came there
+// during the run, is somebody else's and stays as it is, and the commit fails. A
 // failed or interrupted run therefore leaves neither DST nor a temporary file
 // (with O_TMPFILE even a killed one; the named fallback is removed on failure
 // and on SIGINT, SIGTERM and SIGHUP).

@@ -353,23 +353,72 @@ const ComingToTheName kComingToTheName[] = {
      "folder: keep\n"},
 };
 
-// Makes renameat2 refuse RENAME_NOREPLACE with EINVAL, as file systems
-// without the flag do; whether it took.
-bool RefuseNoReplace()
+// A volume as the archiver meets it: what its file system answers a rename
+// that never replaces, a hard link and an unnamed file (0: it does them).
+struct Volume {
+    const char* name;
+    int noReplaceRename;
+    int hardLink;
+    int unnamedFile;
+};
+
+const Volume kVolumes[] = {
+    {"renameat2 as it is", 0, 0, 0},
+    {"no RENAME_NOREPLACE (EINVAL)", EINVAL, 0, 0},
+    // exFAT through FUSE answers link with EPERM, others with ENOSYS.
+    {"no RENAME_NOREPLACE, no hard links (EPERM)", EINVAL, EPERM, EOPNOTSUPP},
+    {"no RENAME_NOREPLACE, no hard links (ENOSYS)", EINVAL, ENOSYS, EOPNOTSUPP},
+};
+
+// Makes this process's file system answer as the volume's does, with a
+// seccomp filter; whether it took.
+bool BehaveLike(const Volume& volume)
 {
-    constexpr std::uint32_t kFlagsLowWord =
-        offsetof(seccomp_data, args) + 4 * sizeof(std::uint64_t) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    const auto low = [](int arg) {
+        return static_cast<std::uint32_t>(offsetof(seccomp_data, args) + arg * sizeof(std::uint64_t) +
+                                          (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0));
+    };
+    const auto answer = [](int error) {
+        return error ? static_cast<std::uint32_t>(SECCOMP_RET_ERRNO | error) : SECCOMP_RET_ALLOW;
+    };
+#ifdef SYS_link
+    constexpr std::uint32_t kLink = SYS_link;
+#else
+    constexpr std::uint32_t kLink = 0xffffffff; // only linkat here
+#endif
+    constexpr std::uint32_t kUnnamed = O_TMPFILE & ~O_DIRECTORY; // the flag's own bit
     sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLowWord),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_NOREPLACE, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        /* 0 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        /* 1 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 4, 0),
+        /* 2 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kLink, 7, 0),
+        /* 3 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 6, 0),
+        /* 4 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 6, 0),
+        /* 5 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // renameat2: its flags
+        /* 6 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(4)),
+        /* 7 */ BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_NOREPLACE, 0, 1),
+        /* 8 */ BPF_STMT(BPF_RET | BPF_K, answer(volume.noReplaceRename)),
+        /* 9 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // link, linkat
+        /* 10 */ BPF_STMT(BPF_RET | BPF_K, answer(volume.hardLink)),
+        // openat: its flags
+        /* 11 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(2)),
+        /* 12 */ BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamed, 0, 1),
+        /* 13 */ BPF_STMT(BPF_RET | BPF_K, answer(volume.unnamedFile)),
+        /* 14 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
-           renameat2(AT_FDCWD, "/nonexistent-a", AT_FDCWD, "/nonexistent-b", RENAME_NOREPLACE) == -1 && errno == EINVAL;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return false;
+    // Each refusal is tried where nothing can come of it.
+    const auto refused = [](int error, const std::function<int()>& call) {
+        return error == 0 || (call() == -1 && errno == error);
+    };
+    return refused(
+               volume.noReplaceRename,
+               [] { return renameat2(AT_FDCWD, "/nonexistent-a", AT_FDCWD, "/nonexistent-b", RENAME_NOREPLACE); }) &&
+           refused(volume.hardLink, [] { return link("/nonexistent-a", "/nonexistent-b"); }) &&
+           refused(volume.unnamedFile, [] { return open("/nonexistent-a", O_TMPFILE | O_WRONLY, 0600); });
 }
 
 class DittoComingToTheName : public ::testing::TestWithParam<ComingToTheName> {};
@@ -381,11 +430,11 @@ TEST_P(DittoComingToTheName, TheArchiveTakesThePlaceOfNothingButTheOlderArchiveF
     // The archive takes DST's name while it is free, or in place of the
     // older archive that stood there from the start. What comes to DST while
     // the archive is written is somebody else's: the run fails and leaves it
-    // as it is. The same where the file system refuses a rename that never
-    // replaces.
+    // as it is. The same where the file system has no rename that never
+    // replaces, nor hard links either.
     const ComingToTheName& c = GetParam();
-    for (const bool refuseNoReplace : {false, true}) {
-        SCOPED_TRACE(refuseNoReplace ? "renameat2 refuses RENAME_NOREPLACE" : "renameat2 as it is");
+    for (const Volume& volume : kVolumes) {
+        SCOPED_TRACE(volume.name);
         TempFolder t;
         MakeApp(t / "A.app");
         MakeFolder(t / "out");
@@ -394,7 +443,7 @@ TEST_P(DittoComingToTheName, TheArchiveTakesThePlaceOfNothingButTheOlderArchiveF
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (refuseNoReplace && !RefuseNoReplace())
+            if (!BehaveLike(volume))
                 _exit(120);
             ArchiveOptions options;
             options.source = t / "A.app";
