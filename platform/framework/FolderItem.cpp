@@ -72,17 +72,20 @@ int FromErrno(int err)
 
 bool IsNamed(int code)
 {
-    return (code >= DestinationDoesNotExist && code <= ReadOnlyVolume) || code == SystemAccessDenied;
+    return (code >= DestinationDoesNotExist && code <= VolumeHoldsNoLinks) || code == SystemAccessDenied;
+}
+
+bool EndsWithSystemText(QStringView report, int err)
+{
+    // The texts a tool prints in the C locale, whatever the program's locale.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return cLocale != locale_t(nullptr) && report.endsWith(QString::fromUtf8(::strerror_l(err, cLocale)));
 }
 
 int FromSystemText(QStringView report)
 {
-    // The texts a tool prints in the C locale, whatever the program's locale.
-    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    if (cLocale == locale_t(nullptr))
-        return None;
     for (const int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EEXIST})
-        if (report.endsWith(QString::fromUtf8(::strerror_l(err, cLocale))))
+        if (EndsWithSystemText(report, err))
             return FromErrno(err);
     return None;
 }
@@ -235,8 +238,18 @@ int ReadLink(const std::string& path, const struct stat& st, std::string& target
     return 0;
 }
 
-// Copies one item; to must not exist. Returns an errno value; created tells
-// whether the item at to is ours to remove.
+// What CopyTree returns when the volume it copies to cannot hold a link:
+// no errno value.
+constexpr int NoLinksOnThatVolume = -1;
+
+// symlink's answers where the file system has no symbolic links at all
+// (EPERM is what its manual gives for that; FUSE without the operation
+// answers ENOSYS).
+bool HoldsNoLinks(int err) { return err == EPERM || err == ENOSYS || err == EOPNOTSUPP; }
+
+// Copies one item; to must not exist. Returns an errno value, or
+// NoLinksOnThatVolume; created tells whether the item at to is ours to
+// remove.
 int CopyTree(const std::string& from, const std::string& to, bool& created)
 {
     struct stat st {};
@@ -247,7 +260,7 @@ int CopyTree(const std::string& from, const std::string& to, bool& created)
         if (const int err = ReadLink(from, st, target))
             return err;
         if (::symlink(target.c_str(), to.c_str()) != 0)
-            return errno;
+            return HoldsNoLinks(errno) ? NoLinksOnThatVolume : errno;
         created = true;
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -691,7 +704,7 @@ void FolderItem::CopyFileTo(const FolderItemRef& dest)
     // What another party made under that name meanwhile is left alone.
     if (err != 0 && created)
         RemoveTree(to);
-    lastError_ = ErrorCode::FromErrno(err);
+    lastError_ = err == NoLinksOnThatVolume ? ErrorCode::VolumeHoldsNoLinks : ErrorCode::FromErrno(err);
 }
 
 std::optional<FolderItem::StrayLink> FolderItem::FirstStrayLink() const

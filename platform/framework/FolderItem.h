@@ -32,6 +32,10 @@ constexpr int DiskFull = 106;
 constexpr int QuotaExceeded = 107;
 constexpr int FileTooLarge = 108;
 constexpr int ReadOnlyVolume = 109;
+// A copy met symbolic links that the volume it goes to cannot hold (FAT and
+// exFAT among others): symlink is refused for want of the operation, not
+// for want of rights.
+constexpr int VolumeHoldsNoLinks = 110;
 // The system's own code for a refused access; no operation here gives it,
 // but a warning names it like AccessDenied.
 constexpr int SystemAccessDenied = -5000;
@@ -40,6 +44,9 @@ int FromErrno(int err);
 // True for the codes named above but None; false for errno-based codes and
 // any other number.
 bool IsNamed(int code);
+// Whether a tool's report ends with the system's own text for err
+// (strerror in the C locale).
+bool EndsWithSystemText(QStringView report, int err);
 // The code of a failure that a tool reported in words ending with the
 // system's own text for its cause (strerror in the C locale): a full volume,
 // a used-up quota, a file too large, a refused access, a read-only volume or
@@ -118,8 +125,9 @@ public:
     // name. Folders are copied recursively; the symlinks inside them stay
     // symlinks (never followed), permission bits are kept. Fails when dest
     // is not an existing folder or an item of that name already exists
-    // there. The outcome is this item's LastErrorCode(). A failed copy
-    // leaves no partial item behind.
+    // there, and with VolumeHoldsNoLinks when the folder holds a link that
+    // dest's volume cannot hold. The outcome is this item's LastErrorCode().
+    // A failed copy leaves no partial item behind.
     void CopyFileTo(const FolderItemRef& dest);
 
     // A link inside a folder that would lead nowhere in a copy of the folder.

@@ -306,6 +306,10 @@ void SetLangage()
                u"quel. Enregistrez à nouveau.",
                u"Ein Element hat diesen Namen während der Komprimierung der Anwendung erhalten, und Feedwright hat "
                u"es unverändert gelassen. Speichern Sie erneut."}(lang);
+        StrZipNameRefusedByVolume =
+            Tr{u"the volume that holds the application refused to give the archive this name.",
+               u"le volume qui contient l'application a refusé de donner ce nom à l'archive.",
+               u"Das Volume, auf dem die Anwendung liegt, hat sich geweigert, dem Archiv diesen Namen zu geben."}(lang);
         MW().PBUpdate->SetCaption(Tr{u"Update", u"Mise à jour", u"Update"}(lang));
         MW().PBSave->SetCaption(Tr{u"Save", u"Enregistrer", u"Speichern"}(lang));
         MW().STFolderName->SetText(Tr{u"URL folder", u"URL répertoire", u"URL-Verzeichnis"}(lang));
@@ -340,6 +344,12 @@ void SetLangage()
         StrFileTooLarge = Tr{u"File too large", u"Fichier trop volumineux", u"Datei zu groß"}(lang);
         StrReadOnlyVolume =
             Tr{u"The volume is read-only", u"Le volume est en lecture seule", u"Das Volume ist schreibgeschützt"}(lang);
+        StrVolumeHoldsNoLinks =
+            Tr{u"The volume that holds the application cannot hold symbolic links, and Sparkle.framework has some",
+               u"Le volume qui contient l'application ne peut pas contenir de liens symboliques, et Sparkle.framework "
+               u"en a",
+               u"Das Volume, auf dem die Anwendung liegt, kann keine symbolischen Links aufnehmen, und "
+               u"Sparkle.framework enthält welche"}(lang);
 
         // Why an application's Info.plist was not read.
         StrInfoPlistTooLarge = Tr{u"Feedwright does not open this application: its Info.plist is too large to be read.",
@@ -372,6 +382,12 @@ void SetLangage()
                                  u"de ce paquet n'est pas APPL",
                                  u"Feedwright öffnet nur Anwendungen: Der CFBundlePackageType in der Info.plist dieses "
                                  u"Pakets ist nicht APPL"}(lang);
+        StrNoPackageType = Tr{u"Feedwright opens only applications: this bundle's Info.plist has no "
+                              u"CFBundlePackageType.",
+                              u"Feedwright n'ouvre que des applications : l'Info.plist de ce paquet n'a pas de "
+                              u"CFBundlePackageType.",
+                              u"Feedwright öffnet nur Anwendungen: Die Info.plist dieses Pakets hat keinen "
+                              u"CFBundlePackageType."}(lang);
     }
 
     // For every language value: result codes, buttons, the key line and the
@@ -419,6 +435,8 @@ QString FileErrorText(int code, const QString& folderToAdjust)
         return StrFileTooLarge;
     case fw::ErrorCode::ReadOnlyVolume:
         return StrReadOnlyVolume;
+    case fw::ErrorCode::VolumeHoldsNoLinks:
+        return StrVolumeHoldsNoLinks;
     default:
         return UnKnownError + QStringLiteral(" (") + fw::Str(code) + QStringLiteral(").");
     }

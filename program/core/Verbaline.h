@@ -51,13 +51,16 @@ struct State {
     // What stops the patch road before it writes anything wrong.
     QString StrSparkleCopyFailed, StrNoBundleVersion, StrNotAFileNamePart, StrRootUrlFirst, StrNotXml, StrZipChanged;
     // What stands at the zip's name where only an earlier zip may be replaced,
-    // and at the archiver's name, taken while it ran.
-    QString StrZipNameIsFolder, StrZipNameIsLink, StrZipNameIsOther, StrZipNameTakenMeanwhile;
-    // Causes of a failed write.
-    QString StrDiskFull, StrQuotaExceeded, StrFileTooLarge, StrReadOnlyVolume;
+    // and at the archiver's name, taken while it ran; the volume that would
+    // not give the archive that name.
+    QString StrZipNameIsFolder, StrZipNameIsLink, StrZipNameIsOther, StrZipNameTakenMeanwhile,
+        StrZipNameRefusedByVolume;
+    // Causes of a failed write, or of a failed copy of Sparkle.framework.
+    QString StrDiskFull, StrQuotaExceeded, StrFileTooLarge, StrReadOnlyVolume, StrVolumeHoldsNoLinks;
     // Why an application's Info.plist was not read, or why an item is no
     // application.
-    QString StrInfoPlistTooLarge, StrInfoPlistTooDeep, StrNotABundle, StrInfoPlistNotAList, StrNotAnApplication;
+    QString StrInfoPlistTooLarge, StrInfoPlistTooDeep, StrNotABundle, StrInfoPlistNotAList, StrNotAnApplication,
+        StrNoPackageType;
     // Never assigned: it stays empty in every language.
     QString StrNotAnApp;
 };
@@ -116,12 +119,14 @@ inline QString &StrSparkleCopyFailed = state.StrSparkleCopyFailed, &StrNoBundleV
                &StrNotAFileNamePart = state.StrNotAFileNamePart, &StrRootUrlFirst = state.StrRootUrlFirst,
                &StrNotXml = state.StrNotXml, &StrZipChanged = state.StrZipChanged;
 inline QString &StrZipNameIsFolder = state.StrZipNameIsFolder, &StrZipNameIsLink = state.StrZipNameIsLink,
-               &StrZipNameIsOther = state.StrZipNameIsOther, &StrZipNameTakenMeanwhile = state.StrZipNameTakenMeanwhile;
+               &StrZipNameIsOther = state.StrZipNameIsOther, &StrZipNameTakenMeanwhile = state.StrZipNameTakenMeanwhile,
+               &StrZipNameRefusedByVolume = state.StrZipNameRefusedByVolume;
 inline QString &StrDiskFull = state.StrDiskFull, &StrQuotaExceeded = state.StrQuotaExceeded,
-               &StrFileTooLarge = state.StrFileTooLarge, &StrReadOnlyVolume = state.StrReadOnlyVolume;
+               &StrFileTooLarge = state.StrFileTooLarge, &StrReadOnlyVolume = state.StrReadOnlyVolume,
+               &StrVolumeHoldsNoLinks = state.StrVolumeHoldsNoLinks;
 inline QString &StrInfoPlistTooLarge = state.StrInfoPlistTooLarge, &StrInfoPlistTooDeep = state.StrInfoPlistTooDeep,
                &StrNotABundle = state.StrNotABundle, &StrInfoPlistNotAList = state.StrInfoPlistNotAList,
-               &StrNotAnApplication = state.StrNotAnApplication;
+               &StrNotAnApplication = state.StrNotAnApplication, &StrNoPackageType = state.StrNoPackageType;
 inline QString& StrNotAnApp = state.StrNotAnApp;
 
 // Puts every setting and text back to its value at the program's start.

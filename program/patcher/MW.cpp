@@ -26,7 +26,9 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
 
@@ -177,8 +179,9 @@ std::optional<kit::InfoPlistText> LoadInfoPlist(const fw::FolderItemRef& item)
 
 // Why an item that is no application was refused, said after its name:
 // no bundle at all, an Info.plist that cannot be read, or a bundle of
-// another kind (packageType, as its dictionary gives it).
-QString RefusalReason(const fw::FolderItemRef& item, const QString& packageType)
+// another kind (packageType, as its dictionary gives it; none when it has
+// no such key).
+QString RefusalReason(const fw::FolderItemRef& item, const std::optional<QString>& packageType)
 {
     const auto bundle = kit::CreateBundleMBS(kit::NewCFURLMBSFile(item->NativePath()));
     if (!bundle || !QFileInfo(item->NativePath() + u"/Contents/Info.plist").isFile())
@@ -193,7 +196,9 @@ QString RefusalReason(const fw::FolderItemRef& item, const QString& packageType)
     case kit::PropertyList::Refusal::None:
         break;
     }
-    return Verbaline::StrNotAnApplication + (packageType.isEmpty() ? QString() : u" (" + packageType + u')') + u'.';
+    if (!packageType)
+        return Verbaline::StrNoPackageType;
+    return Verbaline::StrNotAnApplication + (packageType->isEmpty() ? QString() : u" (" + *packageType + u')') + u'.';
 }
 
 // The path of the folder that holds item, "" when there is none.
@@ -327,13 +332,30 @@ QString FolderToAdjust(const QString& report, const fw::FolderItemRef& bundleFol
     return bundleFolder->AbsolutePath();
 }
 
+// Whether ditto's last words say that the volume would not give the
+// finished archive its name for want of the operation ("ditto: cannot write
+// the archive as '/Users/ann/Apps/Foo.app.zip': Operation not permitted").
+// The name was free and the file ditto's own, so that is no matter of rights.
+bool VolumeRefusedTheName(const QString& report)
+{
+    const QString lastLine = report.mid(report.lastIndexOf(u"\nditto: ") + 1);
+    if (!lastLine.startsWith(u"ditto: cannot write the archive as '") &&
+        !lastLine.startsWith(u"ditto: cannot name the archive '"))
+        return false;
+    return std::ranges::any_of(std::initializer_list<int>{EPERM, ENOSYS, EOPNOTSUPP, EINVAL},
+                               [&](int err) { return fw::ErrorCode::EndsWithSystemText(lastLine, err); });
+}
+
 // Why ditto made no archive, from what it printed: its last words end with
 // the system's text for the cause. "" when they give no cause the user can
-// act on. An item that took ditto's name while it ran ("File exists") is
-// said after that name.
+// act on. An item that took ditto's name while it ran ("File exists"), and
+// a volume that would not give the archive that name, are said after the
+// name.
 QString ArchiverFailure(const QString& output, const fw::FolderItemRef& bundleFolder, const QString& workingName)
 {
     const QString report = output.trimmed();
+    if (VolumeRefusedTheName(report))
+        return workingName + u": " + Verbaline::StrZipNameRefusedByVolume;
     const int code = fw::ErrorCode::FromSystemText(report);
     if (code == fw::ErrorCode::None)
         return QString();
@@ -466,7 +488,7 @@ void MW::PBOpenApp_Action()
 
     bool isApplication = false;
     bool hasFeed = false;
-    QString packageType;
+    std::optional<QString> packageType;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (fw::Equals(keys[i], QStringLiteral("CFBundlePackageType"))) {
             packageType = values[i];

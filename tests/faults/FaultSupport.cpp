@@ -6,13 +6,19 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/loop.h>
+#include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +167,104 @@ ScopedMount::ScopedMount(const std::string& folder, Kind kind) : folder_(folder)
 ScopedMount::~ScopedMount()
 {
     if (mounted_)
+        ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+namespace {
+
+const char* const kMountExFat = "/usr/sbin/mount.exfat-fuse";
+const char* const kMakeExFat = "/usr/sbin/mkfs.exfat";
+
+// Attaches image to a free loop device that detaches itself when the last
+// user closes it; its path, or "" with why in error. The descriptor keeps
+// it attached until closed.
+std::string AttachLoopDevice(const std::string& image, int& deviceFd, std::string& error)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int imageFd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    std::string device;
+    for (int attempt = 0; attempt < 20 && device.empty() && control >= 0 && imageFd >= 0; ++attempt) {
+        const int n = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (n < 0)
+            break;
+        const std::string path = "/dev/loop" + std::to_string(n);
+        // Where no device manager makes the node, make it ourselves.
+        if (::access(path.c_str(), F_OK) != 0)
+            ::mknod(path.c_str(), S_IFBLK | 0600, ::makedev(7, static_cast<unsigned>(n)));
+        deviceFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (deviceFd < 0)
+            break;
+        loop_config config{};
+        config.fd = static_cast<std::uint32_t>(imageFd);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(deviceFd, LOOP_CONFIGURE, &config) == 0) {
+            device = path;
+        } else {
+            ::close(deviceFd); // taken meanwhile by somebody else: the next free one
+            deviceFd = -1;
+            if (errno != EBUSY)
+                break;
+        }
+    }
+    if (device.empty())
+        error = "no loop device for the image: " + std::string(std::strerror(errno));
+    if (imageFd >= 0)
+        ::close(imageFd);
+    if (control >= 0)
+        ::close(control);
+    return device;
+}
+
+} // namespace
+
+std::string ScopedExFatVolume::WhyNot()
+{
+    if (::geteuid() != 0)
+        return "mounting a volume takes root";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return "no /dev/fuse";
+    if (::access("/dev/loop-control", R_OK | W_OK) != 0)
+        return "no loop devices (/dev/loop-control)";
+    if (::access(kMountExFat, X_OK) != 0 || ::access(kMakeExFat, X_OK) != 0)
+        return std::string("no ") + kMountExFat + " or " + kMakeExFat +
+               " (scripts/setup installs exfat-fuse and exfatprogs)";
+    return {};
+}
+
+ScopedExFatVolume::ScopedExFatVolume(const std::string& folder) : folder_(folder)
+{
+    error_ = WhyNot();
+    if (!error_.empty())
+        return;
+    // The image is unlinked at once: the loop device holds it while mounted.
+    std::string image = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/exfat-XXXXXX");
+    const int fd = ::mkstemp(image.data());
+    if (fd < 0 || ::ftruncate(fd, 64 << 20) != 0) {
+        error_ = "cannot make the volume's image: " + std::string(std::strerror(errno));
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(image.c_str());
+        }
+        return;
+    }
+    ::close(fd);
+    int deviceFd = -1;
+    if (RunProgram({kMakeExFat, image}) != 0) {
+        error_ = std::string(kMakeExFat) + " failed";
+    } else if (const std::string device = AttachLoopDevice(image, deviceFd, error_); !device.empty()) {
+        if (RunProgram({kMountExFat, device, folder_}) == 0)
+            mounted_ = true;
+        else
+            error_ = std::string(kMountExFat) + " " + device + " " + folder_ + " failed";
+    }
+    if (deviceFd >= 0)
+        ::close(deviceFd);
+    ::unlink(image.c_str());
+}
+
+ScopedExFatVolume::~ScopedExFatVolume()
+{
+    if (mounted_ && ::umount2(folder_.c_str(), 0) != 0)
         ::umount2(folder_.c_str(), MNT_DETACH);
 }
 

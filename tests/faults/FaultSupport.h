@@ -57,6 +57,30 @@ private:
     bool mounted_ = false;
 };
 
+// An exFAT volume through FUSE (exfat-fuse) mounted at a folder for the
+// scope, as a memory card or a disk shared with other systems is: a small
+// image on a loop device. Its file system has no rename that never
+// replaces, no hard links and no symbolic links. Unmounted at the end of
+// the scope; the loop device frees itself once the volume is unmounted.
+class ScopedExFatVolume {
+public:
+    // Why this machine cannot mount one (it takes root, /dev/fuse, loop
+    // devices, exfat-fuse and exfatprogs); "" when it can.
+    static std::string WhyNot();
+    explicit ScopedExFatVolume(const std::string& folder);
+    ~ScopedExFatVolume();
+    ScopedExFatVolume(const ScopedExFatVolume&) = delete;
+    ScopedExFatVolume& operator=(const ScopedExFatVolume&) = delete;
+    bool Mounted() const { return mounted_; }
+    // Why it was not mounted.
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string folder_;
+    std::string error_;
+    bool mounted_ = false;
+};
+
 // Writes a file into folder until its volume is full (ENOSPC); whether it got there.
 bool FillUp(const std::string& folder);
 

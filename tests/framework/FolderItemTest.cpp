@@ -12,9 +12,17 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fw;
@@ -374,6 +382,77 @@ TEST_F(FolderItemTest, CopyFileTo_UnreadablePart_LeavesNoPartialCopy)
     EXPECT_EQ(Entries(Path(u"MacOS"_s)), QStringList());
 }
 
+namespace {
+
+// Makes symlink answer error in this process, as a file system without
+// symbolic links does; whether it took.
+bool RefuseSymlinks(int error)
+{
+#ifdef SYS_symlink
+    constexpr std::uint32_t kSymlink = SYS_symlink;
+#else
+    constexpr std::uint32_t kSymlink = 0xffffffff; // only symlinkat here
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kSymlink, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_symlinkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+           ::symlink("a", "/nonexistent/b") == -1 && errno == error;
+}
+
+} // namespace
+
+TEST_F(FolderItemTest, CopyFileTo_AVolumeWithoutSymbolicLinks_IsNamedAsTheCause_AndGetsNothing)
+{
+    // FAT and exFAT answer EPERM, FUSE without the operation ENOSYS; EACCES
+    // is a matter of rights. A framework without links is copied all the same.
+    const struct {
+        int symlinkError;
+        bool withLinks;
+        int code;
+    } cases[] = {
+        {EPERM, true, ErrorCode::VolumeHoldsNoLinks},
+        {ENOSYS, true, ErrorCode::VolumeHoldsNoLinks},
+        {EOPNOTSUPP, true, ErrorCode::VolumeHoldsNoLinks},
+        {EACCES, true, ErrorCode::AccessDenied},
+        {EPERM, false, ErrorCode::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strerrorname_np(c.symlinkError)) + (c.withLinks ? ", with links" : ", no links"));
+        const QString root = Path(u"Sparkle.framework"_s);
+        ASSERT_TRUE(QDir(root).removeRecursively() && QDir(Path(u"MacOS"_s)).removeRecursively());
+        if (c.withLinks) {
+            MakeFramework(root);
+        } else {
+            QDir().mkpath(root + u"/Versions/A"_s);
+            WriteFile(root + u"/Versions/A/Sparkle"_s, "binary", 0755);
+        }
+        QDir().mkpath(Path(u"MacOS"_s));
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!RefuseSymlinks(c.symlinkError))
+                ::_exit(250);
+            const FolderItemRef source = Item(u"Sparkle.framework"_s);
+            source->CopyFileTo(Item(u"MacOS"_s));
+            const int code = source->LastErrorCode();
+            ::_exit(code >= 0 && code < 250 ? code : 251);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_NE(WEXITSTATUS(status), 250) << "no seccomp filter";
+        EXPECT_EQ(WEXITSTATUS(status), c.code);
+        EXPECT_EQ(Entries(Path(u"MacOS"_s)), c.code == 0 ? QStringList{u"Sparkle.framework"_s} : QStringList());
+    }
+}
+
 TEST_F(FolderItemTest, Delete_RemovesFilesLinksAndEmptyFoldersOnly)
 {
     WriteFile(Path(u"file"_s), "x");
@@ -682,9 +761,9 @@ TEST(ErrorCode, FromSystemText_NamesTheCauseAReportEndsWith)
 
 TEST(ErrorCode, IsNamed_OnlyForTheFrameworksOwnCodes)
 {
-    for (const int code : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, -5000})
+    for (const int code : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, -5000})
         EXPECT_TRUE(ErrorCode::IsNamed(code)) << code;
-    for (const int code : {0, 7, 99, 110, -1, -1005, -1000 - ENOSPC, -4999, -5001})
+    for (const int code : {0, 7, 99, 111, -1, -1005, -1000 - ENOSPC, -4999, -5001})
         EXPECT_FALSE(ErrorCode::IsNamed(code)) << code;
 }
 

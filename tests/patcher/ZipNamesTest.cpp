@@ -142,6 +142,44 @@ TEST_F(PatchRoadTest, AnItemThatTakesTheArchiversNameWhileItRuns_StaysAsItWas_An
     }
 }
 
+TEST_F(PatchRoadTest, AVolumeThatWillNotGiveTheArchiveItsName_IsNamedAsTheCause_NotAccessRights)
+{
+    // The stand-in ends as the archiver does when taking the free name
+    // fails; only a refused access to the folder is a matter of rights.
+    const QString appsPath = fw::FolderItem::FromPosix(apps)->AbsolutePath();
+    const struct {
+        const char* report;
+        QString cause;
+    } cases[] = {
+        {"ditto: cannot write the archive as '$dst': Operation not permitted",
+         u"Foo.app.zip: "_s + Verbaline::StrZipNameRefusedByVolume},
+        {"ditto: cannot write the archive as '$dst': Function not implemented",
+         u"Foo.app.zip: "_s + Verbaline::StrZipNameRefusedByVolume},
+        {"ditto: cannot name the archive '$dst': Operation not supported",
+         u"Foo.app.zip: "_s + Verbaline::StrZipNameRefusedByVolume},
+        {"ditto: cannot create the archive in '$dir': Permission denied", Verbaline::StrAccessDenied + appsPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_TRUE(QDir(apps).removeRecursively());
+        const QString bundle = MakeBundle(u"Foo.app"_s, PlistXml("1.0"));
+        const QString script = home->Path() + u"/ditto-refused";
+        WriteFile(script,
+                  QByteArray("#!/bin/sh\nfor dst; do :; done\ndir=$(dirname \"$dst\")\necho \"") + c.report +
+                      "\"\nexit 1\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fw::Shell::SetDittoPathForTesting(script);
+        Open(bundle);
+
+        user->ExpectMessage();
+        MW().PBSave_Action();
+        EXPECT_EQ(LastMessage().toStdString(),
+                  QString(SparkleModule::StrErrorInCompression + u' ' + c.cause).toStdString());
+        EXPECT_EQ(MW().gEdit, 1);
+        EXPECT_EQ(Entries(apps).join(u' ').toStdString(), "Foo.app");
+    }
+}
+
 // The longest name accepted at open is written by all three saves, over the
 // files of an earlier pass (whose writer names a temporary file after each);
 // one byte more is refused at open, before anything is written. Names count
