@@ -65,9 +65,9 @@ TEST(ExFatVolume, TheArchiverZipsABundleToAFreeName_AndAgainInPlaceOfItsOlderArc
         ASSERT_EQ(RunProgram(DittoArgs(app, volumePath + "/A.app.zip")), 0);
         EXPECT_EQ(RunProgram({"/usr/bin/unzip", "-tq", volumePath + "/A.app.zip"}), 0);
         // Nothing else: no temporary name stays behind.
-        EXPECT_EQ(Listing(volumePath), (std::vector<std::string>{"A.app.zip", "A.app/", "A.app/Contents/",
-                                                                  "A.app/Contents/Info.plist", "A.app/Contents/MacOS/",
-                                                                  "A.app/Contents/MacOS/A"}));
+        EXPECT_EQ(Listing(volumePath),
+                  (std::vector<std::string>{"A.app.zip", "A.app/", "A.app/Contents/", "A.app/Contents/Info.plist",
+                                            "A.app/Contents/MacOS/", "A.app/Contents/MacOS/A"}));
     }
 }
 
