@@ -412,8 +412,9 @@ bool ArchiveFile::TakeTheName()
         // Nor hard links (exFAT through FUSE, VirtualBox shared folders):
         // the name is taken while nothing stands there, by a check and a
         // plain rename. An item that comes to the name between the two is
-        // replaced, unless it is a folder; that short window is the price of
-        // such a file system.
+        // replaced, unless it is a folder: the short window that any check
+        // before a plain rename leaves, and the closest such a file system
+        // allows.
         if (error == EPERM || NotOnThisFileSystem(error)) {
             struct stat st;
             if (lstat(destination_.c_str(), &st) == 0)
