@@ -316,17 +316,20 @@ QString WhatHoldsTheZipName(const fw::FolderItemRef& zip)
     return zip->Name() + u": " + what;
 }
 
+// ditto's last line: what it says last is why it stopped.
+QStringView LastWords(const QString& report) { return QStringView(report).mid(report.lastIndexOf(u"\nditto: ") + 1); }
+
 // The folder whose rights to adjust after ditto was refused an access: the
 // folder its report names, or the one that holds the item it names ("ditto:
 // cannot create the archive in '/Users/ann/Apps': Permission denied");
 // otherwise the bundle's folder.
 QString FolderToAdjust(const QString& report, const fw::FolderItemRef& bundleFolder)
 {
-    const qsizetype lastLine = report.lastIndexOf(u"\nditto: ") + 1;
-    const qsizetype open = report.indexOf(u'\'', lastLine);
-    const qsizetype close = report.lastIndexOf(u"': ");
+    const QStringView line = LastWords(report);
+    const qsizetype open = line.indexOf(u'\'');
+    const qsizetype close = line.lastIndexOf(u"': ");
     if (open >= 0 && close > open)
-        if (const auto named = fw::FolderItem::FromPosix(report.mid(open + 1, close - open - 1)))
+        if (const auto named = fw::FolderItem::FromPosix(line.mid(open + 1, close - open - 1).toString()))
             if (const auto folder = named->Directory() ? named : named->Parent())
                 return folder->AbsolutePath();
     return bundleFolder->AbsolutePath();
@@ -338,7 +341,7 @@ QString FolderToAdjust(const QString& report, const fw::FolderItemRef& bundleFol
 // The name was free and the file ditto's own, so that is no matter of rights.
 bool VolumeRefusedTheName(const QString& report)
 {
-    const QString lastLine = report.mid(report.lastIndexOf(u"\nditto: ") + 1);
+    const QStringView lastLine = LastWords(report);
     if (!lastLine.startsWith(u"ditto: cannot write the archive as '") &&
         !lastLine.startsWith(u"ditto: cannot name the archive '"))
         return false;
