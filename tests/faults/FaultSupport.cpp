@@ -236,18 +236,18 @@ ScopedExFatVolume::ScopedExFatVolume(const std::string& folder) : folder_(folder
     error_ = WhyNot();
     if (!error_.empty())
         return;
-    // The image is unlinked at once: the loop device holds it while mounted.
-    std::string image = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/exfat-XXXXXX");
-    const int fd = ::mkstemp(image.data());
-    if (fd < 0 || ::ftruncate(fd, 64 << 20) != 0) {
+    // The image goes with the scratch folder at once: the loop device
+    // holds it while mounted.
+    const Scratch scratch;
+    const std::string image = scratch / "exfat.img";
+    const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool made = fd >= 0 && ::ftruncate(fd, 64 << 20) == 0;
+    if (!made)
         error_ = "cannot make the volume's image: " + std::string(std::strerror(errno));
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(image.c_str());
-        }
+    if (fd >= 0)
+        ::close(fd);
+    if (!made)
         return;
-    }
-    ::close(fd);
     int deviceFd = -1;
     if (RunProgram({kMakeExFat, image}) != 0) {
         error_ = std::string(kMakeExFat) + " failed";
@@ -259,7 +259,6 @@ ScopedExFatVolume::ScopedExFatVolume(const std::string& folder) : folder_(folder
     }
     if (deviceFd >= 0)
         ::close(deviceFd);
-    ::unlink(image.c_str());
 }
 
 ScopedExFatVolume::~ScopedExFatVolume()
